@@ -1,0 +1,37 @@
+// Files for tests: a fresh folder per test, whole-file reads and writes.
+#ifndef VANTREL_TESTS_FILES_H
+#define VANTREL_TESTS_FILES_H
+
+#include <string>
+#include <vector>
+
+namespace vantrel_test {
+
+// A new empty folder under the system's temporary folder, removed with its contents at the end.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& path() const { return path_; }
+  // path() joined with name by the platform's separator.
+  std::string operator/(const std::string& name) const;
+  // The names of the files in the folder, sorted.
+  std::vector<std::string> Names() const;
+
+ private:
+  std::string path_;
+};
+
+void WriteFile(const std::string& path, const std::vector<char>& bytes);
+// The file's bytes; an empty vector and *exists false when it cannot be read.
+std::vector<char> ReadFile(const std::string& path, bool* exists = nullptr);
+bool FileExists(const std::string& path);
+
+// A writable, zero-terminated copy of a string, for the exports that cut their paths.
+std::vector<char> Writable(const std::string& text);
+
+}  // namespace vantrel_test
+
+#endif
