@@ -62,9 +62,10 @@ struct Search {
 };
 
 Search FindTwo(const std::string& name, const std::string& text) {
+  const vantrel_test::Api& api = Library();  // loaded (and its attach line printed) first
   Search s{0xAAAAAAAAu, 0xBBBBBBBBu, ""};
   s.printed = CaptureStdout([&] {
-    Library().FindTwoStringPositions(name.c_str(), text.data(),
+    api.FindTwoStringPositions(name.c_str(), text.data(),
                                      static_cast<unsigned int>(text.size()), &s.pos1, &s.pos2);
   });
   return s;
