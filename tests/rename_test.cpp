@@ -9,6 +9,7 @@
 #include "../lib/messages.h"
 #include "package_builder.h"
 #include "support/capture.h"
+#include "support/expected_rename.h"
 #include "support/files.h"
 #include "support/library.h"
 
@@ -53,32 +54,6 @@ Outcome Rename(const std::string& first, const std::string& second, const std::s
   std::vector<char> a = vantrel_test::Writable(first), b = vantrel_test::Writable(second),
                     c = vantrel_test::Writable(output);
   return Rename(a, b, c);
-}
-
-// The bytes of entry i of a built package.
-Bytes EntryBytes(const Package& p, size_t i, const std::vector<std::string>& names) {
-  const uint32_t at = p.entries[i];
-  return Bytes(p.bytes.begin() + at, p.bytes.begin() + at + names[i].size() + 1 + 8);
-}
-
-// The output the rename must write, made from the builder's own entry positions: the second
-// package with words shifted and its entries a and b replaced by the first's entries a and b.
-Bytes Expected(const Package& first, const std::vector<std::string>& firstNames, size_t fa,
-               size_t fb, Package second, const std::vector<std::string>& secondNames, size_t sa,
-               size_t sb) {
-  const Bytes e1 = EntryBytes(first, fa, firstNames), e2 = EntryBytes(first, fb, firstNames);
-  const size_t l2a = secondNames[sa].size() + 9, l2b = secondNames[sb].size() + 9;
-  const int32_t delta = static_cast<int32_t>(e1.size() + e2.size() - l2a - l2b);
-  Bytes& b = second.bytes;
-  const uint32_t indirect = Word(b, 61) + 32;
-  vantrel_test::SetWord(b, indirect, Word(b, indirect) + delta);
-  for (uint32_t at : vantrel_test::kHeaderWordPositions) vantrel_test::SetWord(b, at, Word(b, at) + delta);
-  Bytes out(b.begin(), b.begin() + second.entries[sa]);
-  out.insert(out.end(), e1.begin(), e1.end());
-  out.insert(out.end(), b.begin() + second.entries[sa] + l2a, b.begin() + second.entries[sb]);
-  out.insert(out.end(), e2.begin(), e2.end());
-  out.insert(out.end(), b.begin() + second.entries[sb] + l2b, b.end());
-  return out;
 }
 
 struct RenameCase {
@@ -151,7 +126,7 @@ TEST(RenameUasset, WritesTheSecondPackageUnderTheFirstsNames) {
     const Bytes out = vantrel_test::ReadFile(output);
     EXPECT_EQ(static_cast<int64_t>(out.size()),
               static_cast<int64_t>(second.bytes.size()) + c.sizeDelta);
-    EXPECT_EQ(out, Expected(first, c.firstNames, 0, 1, second, c.secondNames, 0, 1));
+    EXPECT_EQ(out, vantrel_test::ExpectedRename(first, 0, 1, second, 0, 1));
     if (c.check) c.check(second.bytes, out);
     EXPECT_EQ(folder.Names().size(), 3u) << "no temporary file is left";
   }
@@ -172,7 +147,7 @@ TEST(RenameUasset, SwapFilesIsTheSameOperation) {
   EXPECT_EQ(result, 1);
   EXPECT_EQ(printed, Format(VANTREL_MSG_WROTE, folder / "Out.uasset"));
   EXPECT_EQ(vantrel_test::ReadFile(folder / "Out.uasset"),
-            Expected(BuildPackage(a), a, 0, 1, BuildPackage(b), b, 0, 1));
+            vantrel_test::ExpectedRename(BuildPackage(a), 0, 1, BuildPackage(b), 0, 1));
   EXPECT_STREQ(p1.data(), (folder / "Hero").c_str());
 }
 
@@ -264,7 +239,7 @@ TEST_F(RenamePaths, AnOutputPathNamingAnInputReplacesIt) {
   EXPECT_EQ(o.result, 1);
   const std::vector<std::string> a = {"/Game/Hero", "Hero"}, b = {"/Game/Villain", "Villain"};
   EXPECT_EQ(vantrel_test::ReadFile(folder / "Villain.uasset"),
-            Expected(BuildPackage(a), a, 0, 1, BuildPackage(b), b, 0, 1));
+            vantrel_test::ExpectedRename(BuildPackage(a), 0, 1, BuildPackage(b), 0, 1));
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Hero.uasset", "Villain.uasset"}));
 }
 

@@ -1,0 +1,18 @@
+// The output a rename must write, made from the builder's own record of where its entries are
+// (not from a search): the second package with its header words and indirect word shifted and
+// its entries sa and sb replaced by the first package's entries fa and fb.
+#ifndef VANTREL_TESTS_EXPECTED_RENAME_H
+#define VANTREL_TESTS_EXPECTED_RENAME_H
+
+#include <stddef.h>
+
+#include "package_builder.h"
+
+namespace vantrel_test {
+
+Bytes ExpectedRename(const Package& first, size_t fa, size_t fb, Package second, size_t sa,
+                     size_t sb);
+
+}  // namespace vantrel_test
+
+#endif
