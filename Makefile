@@ -1,5 +1,6 @@
-# Thin layer over the CMake presets: `make` sets up, builds both builds and fills dist/;
-# `make test` runs every test of both builds (the Windows ones under Wine).
+# Thin layer over the CMake presets: `make` sets up, builds both builds, fills dist/ and renames
+# the bundled samples; `make test` runs every test of both builds (the Windows ones under Wine)
+# and the sanitizer runs.
 .PHONY: all setup native windows dist sample test clean
 
 all: sample
@@ -25,9 +26,17 @@ sample: dist
 	@mkdir -p dist/samples
 	scripts/wine-run build/windows/bin/vantrel-rename.exe --summary samples/Hero.uasset samples/Villain.uasset dist/samples/Hero.uasset
 
+# Both builds, then the Linux build again under AddressSanitizer with UndefinedBehaviorSanitizer,
+# and its concurrency test under ThreadSanitizer.
 test: native windows
 	ctest --preset native
 	ctest --preset windows
+	cmake --preset asan
+	cmake --build --preset asan
+	ctest --preset asan
+	cmake --preset tsan
+	cmake --build --preset tsan
+	ctest --preset tsan
 
 clean:
 	rm -rf build dist

@@ -13,6 +13,7 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <unistd.h>
 #endif
 
 #include "diff_summary.h"
@@ -27,7 +28,19 @@ void* Export(void* module, const char* name) {
 }
 #else
 const char kLibraryName[] = "libVantrelLib.so";
-void* LoadByName() { return dlopen(kLibraryName, RTLD_NOW); }
+// As Windows does, the program's own folder first, then the system's search path.
+void* LoadByName() {
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length > 0) {
+    std::string beside(self, static_cast<size_t>(length));
+    beside = beside.substr(0, beside.rfind('/') + 1) + kLibraryName;
+    if (void* module = dlopen(beside.c_str(), RTLD_NOW)) return module;
+  }
+  void* module = dlopen(kLibraryName, RTLD_NOW);
+  if (module == nullptr) fprintf(stderr, "vantrel-rename: %s\n", dlerror());
+  return module;
+}
 void* Export(void* module, const char* name) { return dlsym(module, name); }
 #endif
 
