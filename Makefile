@@ -17,6 +17,7 @@ windows: setup
 	cmake --build --preset windows
 
 dist: native windows
+	rm -rf dist
 	cmake --install build/windows --prefix dist
 	cmake --install build/native --prefix dist/linux
 
@@ -24,7 +25,7 @@ dist: native windows
 # content under Hero's name.
 sample: dist
 	@mkdir -p dist/samples
-	scripts/wine-run build/windows/bin/vantrel-rename.exe --summary samples/Hero.uasset samples/Villain.uasset dist/samples/Hero.uasset
+	scripts/wine-run dist/bin/vantrel-rename.exe --summary samples/Hero.uasset samples/Villain.uasset dist/samples/Hero.uasset
 
 # Both builds, then the Linux build again under AddressSanitizer with UndefinedBehaviorSanitizer,
 # and its concurrency test under ThreadSanitizer.
