@@ -11,6 +11,7 @@
 
 #include "../lib/messages.h"
 #include "package_builder.h"
+#include "support/capture.h"
 #include "support/expected_rename.h"
 #include "support/files.h"
 #include "support/library.h"
@@ -26,14 +27,9 @@ namespace {
 
 using vantrel_test::Bytes;
 using vantrel_test::BuildPackage;
+using vantrel_test::Format;
 using vantrel_test::Package;
 using vantrel_test::TempFolder;
-
-std::string Format(const char* format, const std::string& path) {
-  char line[4096];
-  snprintf(line, sizeof line, format, path.c_str());
-  return line;
-}
 
 struct ChildRun {
   int result;  // the rename's result, or -1 when the child did not exit normally

@@ -24,17 +24,12 @@ namespace {
 
 using vantrel_test::Bytes;
 using vantrel_test::BuildPackage;
+using vantrel_test::Format;
 using vantrel_test::CaptureStdout;
 using vantrel_test::Library;
 using vantrel_test::Package;
 using vantrel_test::TempFolder;
 using vantrel_test::Word;
-
-std::string Format(const char* format, const std::string& path) {
-  char line[4096];
-  snprintf(line, sizeof line, format, path.c_str());
-  return line;
-}
 
 struct Outcome {
   int result;

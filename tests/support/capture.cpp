@@ -50,4 +50,10 @@ std::string CaptureStdout(const std::function<void()>& body) {
   return result;
 }
 
+std::string Format(const char* format, const std::string& path) {
+  char line[4096];
+  snprintf(line, sizeof line, format, path.c_str());
+  return line;
+}
+
 }  // namespace vantrel_test

@@ -11,6 +11,9 @@ namespace vantrel_test {
 // Line ends come back as "\n" on every platform.
 std::string CaptureStdout(const std::function<void()>& body);
 
+// One of the library's message lines (lib/messages.h) as it prints it for this path.
+std::string Format(const char* format, const std::string& path);
+
 }  // namespace vantrel_test
 
 #endif
