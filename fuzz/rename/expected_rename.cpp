@@ -1,0 +1,137 @@
+#include "expected_rename.h"
+
+#include <stdio.h>
+
+#include <vector>
+
+#include "../../lib/messages.h"
+#include "../../tests/support/reference_search.h"
+#include "package_builder.h"
+
+namespace vantrel_fuzz {
+
+namespace {
+
+using vantrel_test::SetWord;
+using vantrel_test::Word;
+
+// Where the package summary keeps the position of the table whose word at +32 is an offset.
+constexpr uint32_t kTablePosition = 61;
+constexpr uint32_t kTableWordDistance = 32;
+// The summary's last shifted word ends here; a shorter second package cannot be patched.
+constexpr uint32_t kSummaryEnd = 189;
+
+// A name entry: its length field, the text of that length, 4 bytes of hash.
+struct Entry {
+  uint32_t at;    // position of the length field
+  uint32_t size;  // of the whole entry: length + 8
+};
+
+std::string Line(const char* format, const std::string& path) {
+  std::vector<char> line(path.size() + 256);
+  snprintf(line.data(), line.size(), format, path.c_str());
+  return line.data();
+}
+
+// The base name the rename searches for: the cut path after its last separator.
+std::string BaseName(const std::string& path) {
+  const std::string cut = CutAtFirstDot(path);
+  const size_t separator = cut.find_last_of("\\/");
+  return separator == std::string::npos ? cut : cut.substr(separator + 1);
+}
+
+// The first two strings holding the base name, as name-entry positions; 0 stands for not
+// found, as the rename presets them. The search's line, if any, is added to *printed.
+bool FindEntries(const Bytes& package, const std::string& path, uint32_t* pos1, uint32_t* pos2,
+                 std::string* printed) {
+  static const char empty = 0;
+  const char* text = package.empty() ? &empty : package.data();
+  *pos1 = 0;
+  *pos2 = 0;
+  vantrel_reference::FindTwoStringPositions(
+      BaseName(path).c_str(), text, static_cast<unsigned int>(package.size()), pos1, pos2, printed);
+  return *pos1 != 0 && *pos2 != 0;
+}
+
+// The entry whose length field is at `at`, when the field, a length that is not negative as a
+// signed word, the text and the hash all lie inside the package.
+bool EntryAt(const Bytes& package, uint32_t at, Entry* entry) {
+  const uint64_t size = package.size();
+  if (static_cast<uint64_t>(at) + 4 > size) return false;
+  const int32_t length = static_cast<int32_t>(Word(package, at));
+  if (length < 0 || static_cast<uint64_t>(at) + static_cast<uint64_t>(length) + 8 > size) {
+    return false;
+  }
+  entry->at = at;
+  entry->size = static_cast<uint32_t>(length) + 8;
+  return true;
+}
+
+// The second package is patched and cut: its entries in order without overlap, the summary
+// whole, and the word the table position points at inside.
+bool SecondPatchable(const Bytes& second, const Entry& a, const Entry& b) {
+  if (static_cast<uint64_t>(a.at) + a.size > b.at) return false;
+  if (second.size() < kSummaryEnd) return false;
+  const uint64_t tableWord =
+      static_cast<uint64_t>(Word(second, kTablePosition)) + kTableWordDistance;
+  return tableWord + 4 <= second.size();
+}
+
+void Append(Bytes* out, const Bytes& from, uint32_t begin, uint32_t end) {
+  out->insert(out->end(), from.begin() + begin, from.begin() + end);
+}
+
+// The second package with every shifted word moved by delta (the table's word first, then the
+// summary's in their order, so that words that overlap add up the way the rename adds them),
+// cut into the five slices around the first package's entries.
+Bytes Splice(const Bytes& first, const Entry& a1, const Entry& b1, Bytes second, const Entry& a2,
+             const Entry& b2, uint32_t delta) {
+  const uint32_t tableWord = Word(second, kTablePosition) + kTableWordDistance;
+  SetWord(second, tableWord, Word(second, tableWord) + delta);
+  for (uint32_t at : vantrel_test::kHeaderWordPositions) {
+    SetWord(second, at, Word(second, at) + delta);
+  }
+  Bytes out;
+  Append(&out, second, 0, a2.at);
+  Append(&out, first, a1.at, a1.at + a1.size);
+  Append(&out, second, a2.at + a2.size, b2.at);
+  Append(&out, first, b1.at, b1.at + b1.size);
+  Append(&out, second, b2.at + b2.size, static_cast<uint32_t>(second.size()));
+  return out;
+}
+
+}  // namespace
+
+std::string CutAtFirstDot(const std::string& path) { return path.substr(0, path.find('.')); }
+
+ExpectedRename ExpectRename(const Bytes& first, const std::string& firstPath, const Bytes& second,
+                            const std::string& secondPath, const std::string& outputPath,
+                            bool outputOpens) {
+  ExpectedRename expected{0, "", false, 0, {}};
+  uint32_t pos1, pos2, pos3, pos4;
+  if (!FindEntries(first, firstPath, &pos1, &pos2, &expected.printed)) return expected;
+  expected.secondRead = true;
+  if (!FindEntries(second, secondPath, &pos3, &pos4, &expected.printed)) return expected;
+  Entry a1, b1, a2, b2;
+  if (!EntryAt(first, pos1, &a1) || !EntryAt(first, pos2, &b1)) {
+    expected.printed += Line(VANTREL_MSG_BAD_LAYOUT, CutAtFirstDot(firstPath));
+    return expected;
+  }
+  if (!EntryAt(second, pos3, &a2) || !EntryAt(second, pos4, &b2) ||
+      !SecondPatchable(second, a2, b2)) {
+    expected.printed += Line(VANTREL_MSG_BAD_LAYOUT, CutAtFirstDot(secondPath));
+    return expected;
+  }
+  if (!outputOpens) {
+    expected.printed += Line(VANTREL_MSG_OPEN_FAILED, outputPath);
+    return expected;
+  }
+  expected.sizeDelta = static_cast<int64_t>(a1.size) + b1.size - a2.size - b2.size;
+  expected.output =
+      Splice(first, a1, b1, second, a2, b2, static_cast<uint32_t>(expected.sizeDelta));
+  expected.printed += Line(VANTREL_MSG_WROTE, outputPath);
+  expected.result = 1;
+  return expected;
+}
+
+}  // namespace vantrel_fuzz

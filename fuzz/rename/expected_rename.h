@@ -1,0 +1,36 @@
+// What RenameUasset must do with two packages, worked out apart from the library: the reference
+// search finds the two name entries of each package, and the output is put together from its
+// five slices (the second package's bytes up to its first entry, the first package's first
+// entry, the second's bytes between its entries, the first's second entry, the second's rest)
+// after the second package's header words and the word its table holds are shifted.
+#ifndef VANTREL_FUZZ_EXPECTED_RENAME_H
+#define VANTREL_FUZZ_EXPECTED_RENAME_H
+
+#include <stdint.h>
+
+#include <string>
+
+#include "rename_input.h"
+
+namespace vantrel_fuzz {
+
+struct ExpectedRename {
+  int result;
+  std::string printed;  // every line the rename prints
+  bool secondRead;      // the second package is read (and its path cut) only after the first
+  int64_t sizeDelta;    // on 1: the output's size less the second package's
+  Bytes output;         // on 1: the output's bytes
+};
+
+// The packages' bytes and the paths as handed to the rename; outputOpens is false when what
+// stands at outputPath cannot be opened for writing.
+ExpectedRename ExpectRename(const Bytes& first, const std::string& firstPath, const Bytes& second,
+                            const std::string& secondPath, const std::string& outputPath,
+                            bool outputOpens);
+
+// A path as the rename leaves it once read: cut at its first '.', wherever that stands.
+std::string CutAtFirstDot(const std::string& path);
+
+}  // namespace vantrel_fuzz
+
+#endif

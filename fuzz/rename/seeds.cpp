@@ -1,0 +1,90 @@
+// Seeds of the rename target: pairs of packages from the builder named as kPackageNames has them
+// (Hero and Villain first of all), written the four ways the output path can stand beforehand,
+// and packages with a word changed so that one of the layout checks refuses them.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../common/seeds.h"
+#include "package_builder.h"
+#include "rename_input.h"
+
+namespace vantrel_fuzz {
+
+namespace {
+
+using vantrel_test::BuildPackage;
+using vantrel_test::Package;
+using vantrel_test::SetWord;
+
+enum Name : unsigned int { kHero, kVillain, kHulk, kHe };
+
+Package Named(const std::string& name, size_t bodySize = 256) {
+  return BuildPackage({"/Game/Chars/" + name, name, "/Script/Engine"}, bodySize);
+}
+
+Bytes Slice(const Bytes& bytes, size_t begin, size_t end) {
+  return Bytes(bytes.begin() + begin, bytes.begin() + end);
+}
+
+// A package with one word set to a value computed from it.
+Bytes WithWord(Package p, const std::function<uint32_t(const Package&)>& at,
+               const std::function<uint32_t(const Package&)>& value) {
+  SetWord(p.bytes, at(p), value(p));
+  return p.bytes;
+}
+
+Seed Pair(const std::string& name, Name firstName, const Bytes& first, Name secondName,
+          const Bytes& second, OutputBefore output = OutputBefore::kNothing) {
+  return {name, JoinRenameInput({firstName, secondName, output, first, second})};
+}
+
+}  // namespace
+
+std::vector<Seed> RenameSeeds() {
+  const Bytes hero = Named("Hero").bytes, villain = Named("Villain").bytes;
+  const Package villainPackage = Named("Villain");
+  const auto entry = [](size_t i) { return [i](const Package& p) { return p.entries[i]; }; };
+  const auto fixed = [](uint32_t v) { return [v](const Package&) { return v; }; };
+  const auto size = [](const Package& p) { return static_cast<uint32_t>(p.bytes.size()); };
+  // Two short entries that end before the summary would: found, but the package is too short.
+  const Package tiny = BuildPackage({"V/Villain", "Villain"}, 0);
+  return {
+      Pair("hero-villain", kHero, hero, kVillain, villain),
+      Pair("hero-villain-earlier-output", kHero, hero, kVillain, villain,
+           OutputBefore::kEarlierFile),
+      Pair("hero-villain-folder-at-output", kHero, hero, kVillain, villain, OutputBefore::kFolder),
+      Pair("hero-villain-in-place", kHero, hero, kVillain, villain, OutputBefore::kSecondInput),
+      Pair("villain-hero", kVillain, villain, kHero, hero),
+      Pair("hero-hulk-same-lengths", kHero, hero, kHulk, Named("Hulk").bytes),
+      Pair("he-hero-shorter", kHe, Named("He").bytes, kHero, hero, OutputBefore::kEarlierFile),
+      Pair("hero-hero-same-name", kHero, hero, kHero, Named("Hero", 1024).bytes),
+      Pair("third-string", kHero, hero, kVillain,
+           BuildPackage({"/Game/Chars/Villain", "Villain", "/Game/Chars/VillainMaterial"}).bytes),
+      Pair("first-lacks-its-name", kHero, BuildPackage({"/Script/Engine"}).bytes, kVillain,
+           villain),
+      Pair("first-entry-past-end", kHero, WithWord(Named("Hero"), entry(1), fixed(0x00FFFFFF)),
+           kVillain, villain, OutputBefore::kEarlierFile),
+      Pair("first-entry-length-zero", kHero, WithWord(Named("Hero"), entry(0), fixed(0)), kVillain,
+           villain),
+      Pair("second-entry-past-end", kHero, hero, kVillain,
+           WithWord(villainPackage, entry(1), size)),
+      Pair("second-entries-overlap", kHero, hero, kVillain,
+           WithWord(villainPackage, entry(0),
+                    [](const Package& p) { return p.entries[1] - p.entries[0] - 7; })),
+      Pair("table-past-end", kHero, hero, kVillain,
+           WithWord(villainPackage, fixed(61),
+                    [](const Package& p) { return static_cast<uint32_t>(p.bytes.size()) - 35; })),
+      Pair("table-position-wraps", kHero, hero, kVillain,
+           WithWord(villainPackage, fixed(61), fixed(0xFFFFFFF0u))),
+      Pair("table-on-header-word", kHero, hero, kVillain,
+           WithWord(villainPackage, fixed(61), fixed(165 - 32)), OutputBefore::kSecondInput),
+      Pair("second-shorter-than-summary", kHero, hero, kVillain,
+           Slice(tiny.bytes, 100, tiny.table + 8)),
+      Pair("second-not-a-package", kHero, hero, kVillain,
+           Slice(villain, villainPackage.table, villain.size())),
+      Pair("second-empty", kHero, hero, kVillain, {}),
+  };
+}
+
+}  // namespace vantrel_fuzz
