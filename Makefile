@@ -1,7 +1,7 @@
 # Thin layer over the CMake presets: `make` sets up, builds both builds, fills dist/ and renames
 # the bundled samples; `make test` runs every test of both builds (the Windows ones under Wine)
 # and the sanitizer runs.
-.PHONY: all setup native windows dist sample test clean
+.PHONY: all setup native windows dist sample test bench clean
 
 all: sample
 
@@ -38,6 +38,10 @@ test: native windows
 	cmake --preset tsan
 	cmake --build --preset tsan
 	ctest --preset tsan
+
+# Search and rename benchmarks (native, Release): figures, not a test.
+bench: setup
+	bench/run
 
 clean:
 	rm -rf build dist

@@ -1,0 +1,113 @@
+#include "summary.h"
+
+#include <stdio.h>
+
+#include <map>
+#include <string>
+
+#include "packages.h"
+
+namespace vantrel_bench {
+
+namespace {
+
+struct Result {
+  double seconds;  // per iteration
+  std::map<std::string, double> counters;
+};
+
+// By registered name, e.g. "search/library/text/64MiB".
+std::map<std::string, Result>& Results() {
+  static std::map<std::string, Result> results;
+  return results;
+}
+
+const Result* Find(const std::string& name) {
+  const auto it = Results().find(name);
+  return it == Results().end() ? nullptr : &it->second;
+}
+
+std::string SizeName(size_t size) { return std::to_string(size / kMiB) + "MiB"; }
+
+double GBPerSecond(const Result& r, size_t size) {
+  return static_cast<double>(size) / r.seconds / 1e9;
+}
+
+const size_t kSizes[] = {1 * kMiB, 64 * kMiB, 256 * kMiB};
+
+void PrintSearch() {
+  printf("Search (FindTwoStringPositions, package-like text), GB/s\n");
+  printf("  %-8s %10s %10s %8s   library ms/MiB\n", "size", "library", "plain", "ratio");
+  for (size_t size : kSizes) {
+    const Result* library = Find("search/library/text/" + SizeName(size));
+    const Result* plain = Find("search/plain/text/" + SizeName(size));
+    if (library == nullptr || plain == nullptr) continue;
+    printf("  %-8s %10.2f %10.3f %7.0fx   %.4f\n", SizeName(size).c_str(),
+           GBPerSecond(*library, size), GBPerSecond(*plain, size),
+           plain->seconds / library->seconds,
+           library->seconds * 1e3 / static_cast<double>(size / kMiB));
+  }
+  const Result* library = Find("search/library/text/256MiB");
+  const Result* memchrScan = Find("search/memchr/text/256MiB");
+  if (library != nullptr && memchrScan != nullptr) {
+    printf("  256MiB: memchr (reading memory) %.2f GB/s; the library at %.0f%% of it\n",
+           GBPerSecond(*memchrScan, 256 * kMiB), 100.0 * memchrScan->seconds / library->seconds);
+  }
+  printf("Hard cases, 64MiB: the library beside its typical text, GB/s\n");
+  printf("  %-30s %10s %10s %12s\n", "case", "library", "plain", "x typical");
+  const size_t size = 64 * kMiB;
+  const Result* typical = Find("search/library/text/" + SizeName(size));
+  const char* cases[] = {"run-of-first-byte", "run-of-first-byte-name-aaaab", "near-misses",
+                         "dense-candidates"};
+  for (const char* c : cases) {
+    const Result* hard = Find(std::string("search/library/") + c + "/" + SizeName(size));
+    const Result* plain = Find(std::string("search/plain/") + c + "/" + SizeName(size));
+    if (typical == nullptr || hard == nullptr) continue;
+    printf("  %-30s %10.2f %10.3f %11.2fx\n", c, GBPerSecond(*hard, size),
+           plain != nullptr ? GBPerSecond(*plain, size) : 0.0, hard->seconds / typical->seconds);
+  }
+}
+
+void PrintRename() {
+  printf("Rename (RenameUasset) beside reading both files and writing the output only\n");
+  printf("  %-8s %10s %10s %8s   rename ms/MiB\n", "size", "rename ms", "read+write", "ratio");
+  for (size_t size : kSizes) {
+    const Result* rename = Find("rename/library/" + SizeName(size));
+    const Result* baseline = Find("rename/read-write-only/" + SizeName(size));
+    if (rename == nullptr || baseline == nullptr) continue;
+    printf("  %-8s %10.1f %10.1f %7.2fx   %.3f\n", SizeName(size).c_str(), rename->seconds * 1e3,
+           baseline->seconds * 1e3, rename->seconds / baseline->seconds,
+           rename->seconds * 1e3 / static_cast<double>(size / kMiB));
+  }
+  printf("Rename peak memory, MiB\n");
+  printf("  %-8s %10s %10s %8s\n", "size", "peak", "inputs", "over");
+  for (size_t size : kSizes) {
+    const Result* memory = Find("rename/peak-memory/" + SizeName(size));
+    if (memory == nullptr) continue;
+    const double peak = memory->counters.at("peak_MiB");
+    const double inputs = memory->counters.at("inputs_MiB");
+    printf("  %-8s %10.2f %10.2f %8.2f\n", SizeName(size).c_str(), peak, inputs, peak - inputs);
+  }
+}
+
+}  // namespace
+
+void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
+  ConsoleReporter::ReportRuns(runs);
+  for (const Run& run : runs) {
+    if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
+    Result result;
+    result.seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+    for (const auto& [name, counter] : run.counters) result.counters[name] = counter.value;
+    Results()[run.run_name.function_name] = result;
+  }
+}
+
+void PrintSummary() {
+  printf("\n");
+  PrintSearch();
+  PrintRename();
+  fflush(stdout);
+}
+
+}  // namespace vantrel_bench
