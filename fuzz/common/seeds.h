@@ -4,6 +4,8 @@
 #ifndef VANTREL_FUZZ_SEEDS_H
 #define VANTREL_FUZZ_SEEDS_H
 
+#include <stddef.h>
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,11 @@ struct Seed {
   std::string name;  // file name in the corpus folder
   std::vector<char> bytes;
 };
+
+// Bytes [begin, end) of a package, for seeds that put a match at an edge of the text.
+inline std::vector<char> Slice(const std::vector<char>& bytes, size_t begin, size_t end) {
+  return std::vector<char>(bytes.begin() + begin, bytes.begin() + end);
+}
 
 std::vector<Seed> FindPathSeeds();
 std::vector<Seed> FindTwoSeeds();

@@ -16,10 +16,6 @@ using vantrel_test::BuildPackage;
 using vantrel_test::Bytes;
 using vantrel_test::Package;
 
-Bytes Slice(const Bytes& bytes, size_t begin, size_t end) {
-  return Bytes(bytes.begin() + begin, bytes.begin() + end);
-}
-
 // Where the text of entry i begins: after its length field.
 size_t TextOf(const Package& p, size_t i) { return p.entries[i] + 4; }
 
