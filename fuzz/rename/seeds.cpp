@@ -23,10 +23,6 @@ Package Named(const std::string& name, size_t bodySize = 256) {
   return BuildPackage({"/Game/Chars/" + name, name, "/Script/Engine"}, bodySize);
 }
 
-Bytes Slice(const Bytes& bytes, size_t begin, size_t end) {
-  return Bytes(bytes.begin() + begin, bytes.begin() + end);
-}
-
 // A package with one word set to a value computed from it.
 Bytes WithWord(Package p, const std::function<uint32_t(const Package&)>& at,
                const std::function<uint32_t(const Package&)>& value) {
