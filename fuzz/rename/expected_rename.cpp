@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../../lib/messages.h"
+#include "../../tests/support/expected_rename.h"
 #include "../../tests/support/reference_search.h"
 #include "package_builder.h"
 
@@ -12,7 +13,6 @@ namespace vantrel_fuzz {
 
 namespace {
 
-using vantrel_test::SetWord;
 using vantrel_test::Word;
 
 // Where the package summary keeps the position of the table whose word at +32 is an offset.
@@ -77,29 +77,6 @@ bool SecondPatchable(const Bytes& second, const Entry& a, const Entry& b) {
   return tableWord + 4 <= second.size();
 }
 
-void Append(Bytes* out, const Bytes& from, uint32_t begin, uint32_t end) {
-  out->insert(out->end(), from.begin() + begin, from.begin() + end);
-}
-
-// The second package with every shifted word moved by delta (the table's word first, then the
-// summary's in their order, so that words that overlap add up the way the rename adds them),
-// cut into the five slices around the first package's entries.
-Bytes Splice(const Bytes& first, const Entry& a1, const Entry& b1, Bytes second, const Entry& a2,
-             const Entry& b2, uint32_t delta) {
-  const uint32_t tableWord = Word(second, kTablePosition) + kTableWordDistance;
-  SetWord(second, tableWord, Word(second, tableWord) + delta);
-  for (uint32_t at : vantrel_test::kHeaderWordPositions) {
-    SetWord(second, at, Word(second, at) + delta);
-  }
-  Bytes out;
-  Append(&out, second, 0, a2.at);
-  Append(&out, first, a1.at, a1.at + a1.size);
-  Append(&out, second, a2.at + a2.size, b2.at);
-  Append(&out, first, b1.at, b1.at + b1.size);
-  Append(&out, second, b2.at + b2.size, static_cast<uint32_t>(second.size()));
-  return out;
-}
-
 }  // namespace
 
 std::string CutAtFirstDot(const std::string& path) { return path.substr(0, path.find('.')); }
@@ -127,8 +104,7 @@ ExpectedRename ExpectRename(const Bytes& first, const std::string& firstPath, co
     return expected;
   }
   expected.sizeDelta = static_cast<int64_t>(a1.size) + b1.size - a2.size - b2.size;
-  expected.output =
-      Splice(first, a1, b1, second, a2, b2, static_cast<uint32_t>(expected.sizeDelta));
+  expected.output = vantrel_test::ExpectedSplice(first, a1.at, b1.at, second, a2.at, b2.at);
   expected.printed += Line(VANTREL_MSG_WROTE, outputPath);
   expected.result = 1;
   return expected;

@@ -13,6 +13,11 @@ namespace vantrel_test {
 Bytes ExpectedRename(const Package& first, size_t fa, size_t fb, Package second, size_t sa,
                      size_t sb);
 
+// The same from the positions of the four entries' length fields; each entry's size comes from
+// its own length field. The entries must lie inside their packages.
+Bytes ExpectedSplice(const Bytes& first, uint32_t first1, uint32_t first2, Bytes second,
+                     uint32_t second1, uint32_t second2);
+
 }  // namespace vantrel_test
 
 #endif
