@@ -57,15 +57,30 @@ bool EntriesInside(Package* package) {
          EntryInside(*package, package->pos2, &package->len2);
 }
 
-// The second package is patched and cut around its entries: they must lie in order without
-// overlapping, the header words and the word the header points at must lie inside it.
+// Both packages' two entries must lie in order without overlapping: the first package's are
+// copied whole into the output, the second's are cut out of it.
+bool EntriesInOrder(const Package& package) {
+  return static_cast<uint64_t>(package.pos1) + static_cast<uint64_t>(package.len1) + 8 <=
+         package.pos2;
+}
+
+// The second package is patched and cut around its entries: they must lie in order, the header
+// words and the word the header points at must lie inside it.
 bool SecondPackageLayoutSound(const Package& second) {
-  if (static_cast<uint64_t>(second.pos1) + static_cast<uint64_t>(second.len1) + 8 > second.pos2)
-    return false;
+  if (!EntriesInOrder(second)) return false;
   if (second.size < kHeaderSize) return false;
   const uint64_t indirect =
       static_cast<uint64_t>(ReadWord(second.data + kIndirectWordSource)) + kIndirectWordDistance;
   return indirect + 4 <= second.size;
+}
+
+// Every position in a package is a 32-bit word: an output of 4 GiB or more could be neither
+// read back nor patched again.
+bool OutputSizeFits(const Package& first, const Package& second) {
+  const uint64_t size = static_cast<uint64_t>(second.size) - static_cast<uint64_t>(second.len1) -
+                        static_cast<uint64_t>(second.len2) + static_cast<uint64_t>(first.len1) +
+                        static_cast<uint64_t>(first.len2);
+  return size <= UINT32_MAX;
 }
 
 bool WriteSlices(OutputFile* out, const Package& first, const Package& second) {
@@ -81,11 +96,12 @@ bool WriteSlices(OutputFile* out, const Package& first, const Package& second) {
 // Checks both packages, patches the second in place and writes the output.
 int PatchAndWrite(Package* first, Package* second, const char* file1Path, const char* file2Path,
                   const char* outputPath) {
-  if (!EntriesInside(first)) {
+  if (!EntriesInside(first) || !EntriesInOrder(*first)) {
     printf(VANTREL_MSG_BAD_LAYOUT, file1Path);
     return 0;
   }
-  if (!EntriesInside(second) || !SecondPackageLayoutSound(*second)) {
+  if (!EntriesInside(second) || !SecondPackageLayoutSound(*second) ||
+      !OutputSizeFits(*first, *second)) {
     printf(VANTREL_MSG_BAD_LAYOUT, file2Path);
     return 0;
   }

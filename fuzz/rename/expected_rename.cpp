@@ -67,10 +67,14 @@ bool EntryAt(const Bytes& package, uint32_t at, Entry* entry) {
   return true;
 }
 
-// The second package is patched and cut: its entries in order without overlap, the summary
-// whole, and the word the table position points at inside.
+// A package's two entries in order without overlap: the first package's are copied, the
+// second's cut out.
+bool InOrder(const Entry& a, const Entry& b) { return static_cast<uint64_t>(a.at) + a.size <= b.at; }
+
+// The second package is patched and cut: its entries in order, the summary whole, and the word
+// the table position points at inside.
 bool SecondPatchable(const Bytes& second, const Entry& a, const Entry& b) {
-  if (static_cast<uint64_t>(a.at) + a.size > b.at) return false;
+  if (!InOrder(a, b)) return false;
   if (second.size() < kSummaryEnd) return false;
   const uint64_t tableWord =
       static_cast<uint64_t>(Word(second, kTablePosition)) + kTableWordDistance;
@@ -90,12 +94,14 @@ ExpectedRename ExpectRename(const Bytes& first, const std::string& firstPath, co
   expected.secondRead = true;
   if (!FindEntries(second, secondPath, &pos3, &pos4, &expected.printed)) return expected;
   Entry a1, b1, a2, b2;
-  if (!EntryAt(first, pos1, &a1) || !EntryAt(first, pos2, &b1)) {
+  if (!EntryAt(first, pos1, &a1) || !EntryAt(first, pos2, &b1) || !InOrder(a1, b1)) {
     expected.printed += Line(VANTREL_MSG_BAD_LAYOUT, CutAtFirstDot(firstPath));
     return expected;
   }
+  // An output of 4 GiB or more is refused: no position in it could be held in 32 bits.
   if (!EntryAt(second, pos3, &a2) || !EntryAt(second, pos4, &b2) ||
-      !SecondPatchable(second, a2, b2)) {
+      !SecondPatchable(second, a2, b2) ||
+      static_cast<uint64_t>(second.size()) - a2.size - b2.size + a1.size + b1.size > UINT32_MAX) {
     expected.printed += Line(VANTREL_MSG_BAD_LAYOUT, CutAtFirstDot(secondPath));
     return expected;
   }

@@ -1,6 +1,8 @@
 // Seeds of the rename target: pairs of packages from the builder named as kPackageNames has them
 // (Hero and Villain first of all), written the four ways the output path can stand beforehand,
-// and packages with a word changed so that one of the layout checks refuses them.
+// packages with a word changed so that one of the layout checks refuses them, and packages of
+// the sizes and name tables that cooked assets have (a few dozen names, bodies of 16 KiB to
+// half a MiB), so that the fuzzer starts from large inputs too.
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +35,24 @@ Bytes WithWord(Package p, const std::function<uint32_t(const Package&)>& at,
 Seed Pair(const std::string& name, Name firstName, const Bytes& first, Name secondName,
           const Bytes& second, OutputBefore output = OutputBefore::kNothing) {
   return {name, JoinRenameInput({firstName, secondName, output, first, second})};
+}
+
+// A name table as a cooked blueprint asset has it: the package path and the asset's name,
+// then the engine's names, with the class and default object that hold the name once more.
+Package Cooked(const std::string& name, size_t bodySize) {
+  std::vector<std::string> names = {"/Game/Chars/" + name, name};
+  for (const char* engineName :
+       {"/Script/CoreUObject", "/Script/Engine", "ArrayProperty", "BlueprintGeneratedClass",
+        "BoolProperty", "ByteProperty", "Class", "EnumProperty", "FloatProperty", "Function",
+        "IntProperty", "MapProperty", "NameProperty", "None", "Object", "ObjectProperty",
+        "Package", "SceneComponent", "SkeletalMesh", "SkeletalMeshComponent", "SoftObjectProperty",
+        "StaticMesh", "StrProperty", "StructProperty", "TextProperty", "bCanEverTick",
+        "RootComponent", "RelativeLocation", "RelativeRotation", "Vector", "Rotator"}) {
+    names.push_back(engineName);
+  }
+  names.push_back("Default__" + name + "_C");
+  names.push_back(name + "_C");
+  return BuildPackage(names, bodySize);
 }
 
 }  // namespace
@@ -80,6 +100,18 @@ std::vector<Seed> RenameSeeds() {
       Pair("second-not-a-package", kHero, hero, kVillain,
            Slice(villain, villainPackage.table, villain.size())),
       Pair("second-empty", kHero, hero, kVillain, {}),
+      Pair("first-entries-overlap", kHero,
+           WithWord(Named("Hero"), entry(0),
+                    [](const Package& p) { return p.entries[1] - p.entries[0] - 7; }),
+           kVillain, villain, OutputBefore::kEarlierFile),
+      Pair("cooked-hero-villain-16k", kHero, Cooked("Hero", 16 << 10).bytes, kVillain,
+           Cooked("Villain", 16 << 10).bytes, OutputBefore::kEarlierFile),
+      Pair("cooked-villain-hero-64k", kVillain, Cooked("Villain", 4 << 10).bytes, kHero,
+           Cooked("Hero", 64 << 10).bytes),
+      Pair("cooked-hulk-he-in-place-128k", kHulk, Cooked("Hulk", 8 << 10).bytes, kHe,
+           Cooked("He", 128 << 10).bytes, OutputBefore::kSecondInput),
+      Pair("cooked-hero-villain-512k", kHero, Cooked("Hero", 32 << 10).bytes, kVillain,
+           Cooked("Villain", 512 << 10).bytes),
   };
 }
 
