@@ -3,9 +3,14 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "../package/reader.h"
 #include "support/files.h"
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -41,10 +46,20 @@ TEST(ReadFileIntoBuffer, ReturnsTheFilesBytesAndSize) {
   }
 }
 
+// Missing files, and files that are not regular files: a folder, the null device, on Linux a
+// FIFO that no process writes to (refused at once, not waited on).
 TEST(ReadFileIntoBuffer, FailsWithoutTouchingTheOutValues) {
   TempFolder folder;
-  for (const std::string& path : {folder / "missing.uasset", folder / "no/such.uasset",
-                                  std::string("")}) {
+  std::filesystem::create_directory(folder / "folder.uasset");
+  std::vector<std::string> paths = {folder / "missing.uasset", folder / "no/such.uasset",
+                                    std::string(""), folder / "folder.uasset"};
+#if defined(_WIN32)
+  paths.push_back("NUL");
+#else
+  paths.push_back("/dev/null");
+  if (mkfifo((folder / "fifo.uasset").c_str(), 0600) == 0) paths.push_back(folder / "fifo.uasset");
+#endif
+  for (const std::string& path : paths) {
     const Read r = ReadWhole(path);
     EXPECT_FALSE(r.ok) << path;
     EXPECT_EQ(r.size, 0xDEADBEEFu) << path;
