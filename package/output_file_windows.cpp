@@ -18,11 +18,26 @@ namespace {
 
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// Wine refuses to move a file over one that any handle holds open, shared for deletion or not
+// (Windows lets the move through when every handle shares deletion). So that threads renaming
+// into one output do not fail on each other's probe there either, the probes and the moves of
+// one process never overlap; both take microseconds to milliseconds.
+SRWLOCK targetLock = SRWLOCK_INIT;
+
+class TargetLock {
+ public:
+  TargetLock() { AcquireSRWLockExclusive(&targetLock); }
+  ~TargetLock() { ReleaseSRWLockExclusive(&targetLock); }
+  TargetLock(const TargetLock&) = delete;
+  TargetLock& operator=(const TargetLock&) = delete;
+};
+
 // An existing target must be a file on disk that could be opened for writing, as replacing it
 // in place would require: a device, a pipe or a folder is never replaced. The probe shares
 // every access, so that it never stops another call's move over the same target; it neither
 // truncates nor changes the file.
 bool TargetReplaceable(const wchar_t* target) {
+  const TargetLock lock;
   const HANDLE probe = CreateFileW(target, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
   if (probe == INVALID_HANDLE_VALUE) {
@@ -139,10 +154,12 @@ bool CommitOutput(OutputFile* out) {
   const bool flushed = FlushFileBuffers(out->handle) != 0;
   const bool closed = CloseHandle(out->handle) != 0;
   out->handle = INVALID_HANDLE_VALUE;
-  const bool moved =
-      flushed && closed &&
-      MoveFileExW(out->tempPath, out->targetPath,
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  bool moved = false;
+  if (flushed && closed) {
+    const TargetLock lock;
+    moved = MoveFileExW(out->tempPath, out->targetPath,
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  }
   if (!moved) DeleteFileW(out->tempPath);
   delete[] out->tempPath;
   delete[] out->targetPath;

@@ -1,7 +1,10 @@
 // Many threads renaming at once, each with its own files: every output is the one a
-// sequential run writes, and every line the library prints arrives whole.
+// sequential run writes, and every line the library prints arrives whole. Threads renaming into
+// one output all succeed: none's look at the existing output stops another's move over it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -82,6 +85,49 @@ TEST(Concurrency, ThreadsRenamingTheirOwnFilesAgreeWithASequentialRun) {
     EXPECT_TRUE(known) << line;
   }
   EXPECT_EQ(wrote, kThreads * kRounds);
+}
+
+// Threads renaming packages of their own into one output path: every call writes (result 1),
+// and the output is at the end the complete file of one of them, with no temporary beside it.
+TEST(Concurrency, ThreadsRenamingIntoOneOutputAllSucceed) {
+  constexpr int kSharers = 8;
+  constexpr int kSharedRounds = 40;
+  TempFolder folder;
+  std::vector<Job> jobs;
+  std::vector<Bytes> written;
+  vantrel_test::Library();
+  for (int t = 0; t < kSharers; ++t) {
+    jobs.push_back(MakeJob(folder, t));
+    vantrel_test::CaptureStdout([&] { ASSERT_EQ(RenameOnce(jobs.back()), 1); });
+    written.push_back(vantrel_test::ReadFile(jobs.back().output));
+    std::filesystem::remove(jobs.back().output);
+    jobs.back().output = folder / "Shared.uasset";
+  }
+  std::vector<int> failures(kSharers, 0);
+  const std::string printed = vantrel_test::CaptureStdout([&] {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kSharers; ++t) {
+      threads.emplace_back([&, t] {
+        for (int round = 0; round < kSharedRounds; ++round) {
+          if (RenameOnce(jobs[t]) != 1) ++failures[t];
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+  });
+  for (int t = 0; t < kSharers; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
+  const Bytes output = vantrel_test::ReadFile(folder / "Shared.uasset");
+  EXPECT_NE(std::find(written.begin(), written.end(), output), written.end());
+  for (const std::string& name : folder.Names()) {
+    EXPECT_EQ(name.find(".vtmp"), std::string::npos) << name;
+  }
+  std::istringstream lines(printed);
+  std::string line;
+  int wrote = 0;
+  while (std::getline(lines, line)) {
+    wrote += line == "VantrelLib.RenameUasset: Wrote " + (folder / "Shared.uasset");
+  }
+  EXPECT_EQ(wrote, kSharers * kSharedRounds) << printed.substr(0, 2000);
 }
 
 }  // namespace

@@ -202,14 +202,24 @@ TEST_F(Faults, AKilledRenameLeavesTheOldOrTheNewFile) {
       ASSERT_TRUE(now == fresh) << "round " << round;
       ++sawNew;
     }
-    // A killed rename may leave its temporary behind; it never stands at the output path.
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-      if (entry.path().extension() == ".vtmp") std::filesystem::remove(entry.path());
-    }
   }
-  printf("%d kills: %d left the old file, %d the new one (one rename takes %ld us)\n", kRounds,
-         sawOld, sawNew, span);
+  // A killed rename may leave its temporary behind (it never stands at the output path); each
+  // later rename removes those of ended processes, so one more leaves none.
+  const auto temporaries = [&] {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      count += entry.path().extension() == ".vtmp";
+    }
+    return count;
+  };
+  const int left = temporaries();
+  printf("%d kills: %d left the old file, %d the new one, %d temporaries stand (one rename "
+         "takes %ld us)\n",
+         kRounds, sawOld, sawNew, left, span);
   EXPECT_EQ(sawOld + sawNew, kRounds);
+  ASSERT_EQ(RenameInChild(hero, villain, output, nullptr).result, 1);
+  EXPECT_EQ(vantrel_test::ReadFile(output), fresh);
+  EXPECT_EQ(temporaries(), 0);
 }
 #endif  // a sanitizer's slowdown only makes this test longer, not more telling
 

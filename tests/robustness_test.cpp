@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -432,6 +433,95 @@ TEST(Robustness, LongOutputPaths) {
   EXPECT_EQ(o.printed, Format(VANTREL_MSG_OPEN_FAILED, longName));
   EXPECT_EQ(folder.Names(), before);
   EXPECT_EQ(vantrel_test::ReadFile(longName), earlier);
+}
+
+// The id of a process that has ended: a child that exits at once.
+unsigned long EndedProcessId() {
+#if defined(_WIN32)
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=-*";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                      nullptr, &startup, &process)) {
+    return 0;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return process.dwProcessId;
+#else
+  fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return static_cast<unsigned long>(child);
+#endif
+}
+
+unsigned long OwnProcessId() {
+#if defined(_WIN32)
+  return GetCurrentProcessId();
+#else
+  return static_cast<unsigned long>(getpid());
+#endif
+}
+
+// Temporaries that renames killed part way left beside the output are removed by the next
+// rename into it: names of the library's own pattern whose process has ended, and no others;
+// never one of a running process (this one, or on Linux a child that waits).
+TEST(Robustness, TemporariesOfEndedProcessesAreRemoved) {
+  TempFolder folder;
+  vantrel_test::WriteFile(folder / "Hero.uasset", BuildPackage(kHero).bytes);
+  vantrel_test::WriteFile(folder / "Villain.uasset", BuildPackage(kVillain).bytes);
+  const std::string ended = std::to_string(EndedProcessId());
+  ASSERT_NE(ended, "0");
+  const std::string own = std::to_string(OwnProcessId());
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  std::vector<Case> cases = {
+      {"Out.uasset." + ended + "-1-0.vtmp", true},
+      {"Out.uasset." + ended + "-" + ended + "-99.vtmp", true},
+      {"Out.uasset." + own + "-1-0.vtmp", false},
+      {"Other.uasset." + ended + "-1-0.vtmp", false},
+      {"Out.uasset." + ended + "-1.vtmp", false},
+      {"Out.uasset." + ended + "-1-0.vtmp.old", false},
+      {"Out.uasset." + ended + "-1-0.tmp", false},
+      {"Out.uasset.+" + ended + "-1-0.vtmp", false},
+      {"Out.uasset.0-1-0.vtmp", false},
+      {"Out.uasset.4294967296" + ended + "-1-0.vtmp", false},
+      {"Out.uasset.x-1-0.vtmp", false},
+      {"Out." + ended + "-1-0.vtmp", false},
+  };
+#if !defined(_WIN32)
+  fflush(stdout);
+  const pid_t waiting = fork();
+  if (waiting == 0) {
+    pause();
+    _exit(0);
+  }
+  cases.push_back({"Out.uasset." + std::to_string(waiting) + "-1-0.vtmp", false});
+#endif
+  for (const Case& c : cases) vantrel_test::WriteFile(folder / c.name, {'t'});
+  fs::create_directory(folder / ("Out.uasset." + ended + "-2-0.vtmp"));
+  std::vector<std::string> kept = {"Hero.uasset", "Out.uasset", "Out.uasset." + ended + "-2-0.vtmp",
+                                   "Villain.uasset"};
+  for (const Case& c : cases) {
+    if (!c.removed) kept.push_back(c.name);
+  }
+  std::sort(kept.begin(), kept.end());
+  const Outcome o =
+      RenamePaths(folder / "Hero.uasset", folder / "Villain.uasset", folder / "Out.uasset");
+#if !defined(_WIN32)
+  kill(waiting, SIGKILL);
+  waitpid(waiting, nullptr, 0);
+#endif
+  EXPECT_EQ(o.result, 1);
+  EXPECT_EQ(folder.Names(), kept);
 }
 
 }  // namespace
