@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "../package/reader.h"
-#include "support/files.h"
+#include "package/reader.h"
+#include "files.h"
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
