@@ -359,6 +359,35 @@ std::vector<std::string> NamesIn(const std::string& folder) {
   return names;
 }
 
+// Removes a folder whose paths may be longer than MAX_PATH, with all it holds: on Windows
+// through the "\\?\" form (the C++ library's removal of such paths fails there).
+void RemoveTree(const std::string& folder) {
+#if defined(_WIN32)
+  const std::string pattern = "\\\\?\\" + folder + "\\*";
+  const std::wstring widePattern(pattern.begin(), pattern.end());
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(widePattern.c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring wideName = found.cFileName;
+      if (wideName == L"." || wideName == L"..") continue;
+      const std::string path = folder + "\\" + std::string(wideName.begin(), wideName.end());
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(path);
+      } else {
+        const std::string literal = "\\\\?\\" + path;
+        DeleteFileW(std::wstring(literal.begin(), literal.end()).c_str());
+      }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  const std::string literal = "\\\\?\\" + folder;
+  RemoveDirectoryW(std::wstring(literal.begin(), literal.end()).c_str());
+#else
+  fs::remove_all(folder);
+#endif
+}
+
 // A relative path of exactly `length` characters: folders of at most 100 characters each,
 // then the file name Out.uasset.
 std::string RelativePathOfLength(size_t length) {
@@ -419,7 +448,9 @@ TEST(Robustness, LongOutputPaths) {
         EXPECT_EQ(o.result, 1);
         EXPECT_EQ(o.printed, Format(VANTREL_MSG_WROTE, output));
         EXPECT_EQ(vantrel_test::ReadFile(plainOutput.string()), expected);
-        EXPECT_EQ(NamesIn(plainOutput.parent_path().string()), std::vector<std::string>{"Out.uasset"});
+        EXPECT_EQ(NamesIn(plainOutput.parent_path().string()),
+                  std::vector<std::string>{"Out.uasset"});
+        RemoveTree(roundFolder);
       }
     }
   }
