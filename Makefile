@@ -16,10 +16,16 @@ windows: setup
 	cmake --preset windows
 	cmake --build --preset windows
 
+# The NuGet package (dist/nuget/VantrelLib.<version>.nupkg) needs the .NET SDK; without it
+# scripts/setup has said that it is skipped.
 dist: native windows
 	rm -rf dist
 	cmake --install build/windows --prefix dist
 	cmake --install build/native --prefix dist/linux
+	@if command -v dotnet >/dev/null 2>&1; then \
+	  echo "scripts/nuget-pack dist/bin/VantrelLib.dll dist/linux/lib/libVantrelLib.so dist/nuget"; \
+	  scripts/nuget-pack dist/bin/VantrelLib.dll dist/linux/lib/libVantrelLib.so dist/nuget; \
+	fi
 
 # The library's main job on the bundled samples, with the real DLL under Wine: Villain's
 # content under Hero's name.
