@@ -33,7 +33,7 @@ sample: dist
 	scripts/wine-run dist/bin/vantrel-rename.exe --summary samples/Hero.uasset samples/Villain.uasset dist/samples/Hero.uasset
 
 # Every stage of the test menu (scripts/run_tests): both builds with their tests (the Windows
-# ones under Wine), the sanitizer builds, the export lists, the warnings-as-errors builds and a
+# ones under Wine), the NuGet package's consumer test, the sanitizer builds, the export lists, the warnings-as-errors builds and a
 # minute of fuzzing. `make test STAGES="native asan"` runs some, `make test SKIP=fuzz` all but some.
 STAGES ?=
 SKIP ?=
