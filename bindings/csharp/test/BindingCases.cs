@@ -12,7 +12,7 @@ using System.Text;
 
 namespace Vantrel.Tests
 {
-    // The library's lines, as the library's messages header has them.
+    // The library's lines, as base/messages.h has them.
     public static class Messages
     {
         public const string Attached = "DllMain DLL_PROCESS_ATTACH: Vantrel.dll attached";
