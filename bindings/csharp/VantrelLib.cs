@@ -179,12 +179,21 @@ namespace Vantrel
             catch (NotSupportedException)
             {
             }
-            Type providerType = Type.GetType(
-                "System.Text.CodePagesEncodingProvider, System.Text.Encoding.CodePages", false);
-            PropertyInfo instance = providerType == null ? null : providerType.GetProperty("Instance");
-            EncodingProvider provider = instance == null ? null : instance.GetValue(null, null) as EncodingProvider;
-            Encoding encoding = provider == null ? null : provider.GetEncoding(codePage);
-            return encoding == null ? null : Strict(encoding);
+            try
+            {
+                Type providerType = Type.GetType(
+                    "System.Text.CodePagesEncodingProvider, System.Text.Encoding.CodePages", false);
+                PropertyInfo instance = providerType == null ? null : providerType.GetProperty("Instance");
+                EncodingProvider provider =
+                    instance == null ? null : instance.GetValue(null, null) as EncodingProvider;
+                Encoding encoding = provider == null ? null : provider.GetEncoding(codePage);
+                return encoding == null ? null : Strict(encoding);
+            }
+            catch (Exception e) when (e is IOException || e is BadImageFormatException ||
+                                      e is TargetInvocationException || e is NotSupportedException)
+            {
+                return null;  // a runtime with the assembly but without a working provider
+            }
         }
 
         // A copy that throws on characters it cannot encode instead of writing '?'.
