@@ -11,6 +11,7 @@ using System.Linq;
 using System.Reflection;
 using System.Reflection.PortableExecutable;
 using System.Text;
+using System.Text.Json;
 using System.Text.RegularExpressions;
 using System.Xml.Linq;
 using Vantrel;
@@ -132,6 +133,38 @@ namespace Vantrel.Consumer
             XDocument nuspec = XDocument.Load(new MemoryStream(Entry("VantrelLib.nuspec")));
             Assert.Equal("README.md", nuspec.Descendants().Single(e => e.Name.LocalName == "readme").Value);
             Assert.Equal(File.ReadAllBytes(Source("README.md")), Entry("README.md"));
+        }
+
+        [Fact]
+        public void TheProgramsDepsJsonListsTheNativeLibraryOfEachPlatform()
+        {
+            // What .NET's own probing goes by, in a program that references the package.
+            string depsFile = Path.Combine(AppContext.BaseDirectory, "NugetConsumer.deps.json");
+            using (JsonDocument deps = JsonDocument.Parse(File.ReadAllBytes(depsFile)))
+            {
+                JsonElement package = default(JsonElement);
+                bool found = false;
+                foreach (JsonProperty target in deps.RootElement.GetProperty("targets").EnumerateObject())
+                    foreach (JsonProperty library in target.Value.EnumerateObject())
+                        if (library.Name.StartsWith("VantrelLib/", StringComparison.Ordinal))
+                        {
+                            package = library.Value;
+                            found = true;
+                        }
+                Assert.True(found, depsFile + " lists VantrelLib");
+                JsonElement natives = package.GetProperty("runtimeTargets");
+                foreach (var (path, rid) in new[] { ("runtimes/linux-x64/native/libVantrelLib.so", "linux-x64"),
+                                                    ("runtimes/win-x64/native/VantrelLib.dll", "win-x64") })
+                {
+                    JsonElement asset;
+                    Assert.True(natives.TryGetProperty(path, out asset), depsFile + " lists " + path);
+                    Assert.Equal("native", asset.GetProperty("assetType").GetString());
+                    Assert.Equal(rid, asset.GetProperty("rid").GetString());
+                    Assert.True(File.Exists(Path.Combine(AppContext.BaseDirectory, path)), path + " is in the output");
+                }
+                Assert.True(package.GetProperty("runtime").TryGetProperty("lib/netstandard2.0/VantrelLib.Net.dll", out _),
+                            "the binding's assembly is the package's runtime asset");
+            }
         }
 
         // The export table of a PE file: name -> ordinal, and the number of exported functions.
