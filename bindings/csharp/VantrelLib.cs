@@ -325,11 +325,12 @@ namespace Vantrel
     // leaves the lookup to .NET. NativeLibrary and its resolver exist on .NET Core 3.0 and
     // later only, and netstandard2.0 has neither, so they are reached by reflection; on .NET
     // Framework and Mono nothing is registered and their own probing applies (beside the
-    // program, PATH or LD_LIBRARY_PATH, Mono's dllmap).
+    // program, PATH or LD_LIBRARY_PATH, Mono's dllmap). Only the package's assembly
+    // registers it (PackageAssembly).
     internal static class NativeLookup
     {
-        // The package's folder for this process and the library's file name in it, or null
-        // on a platform the package has no library for.
+        // Where the package puts the library for this process, below assemblyFolder; null on a
+        // platform the package has no library for.
         internal static string PackagePath(string assemblyFolder)
         {
             if (RuntimeInformation.ProcessArchitecture != Architecture.X64) return null;
@@ -343,12 +344,17 @@ namespace Vantrel
         // NativeLibrary.Load(string), once the resolver is registered.
         private static MethodInfo load;
 
-        /// True once the resolver is registered (on .NET Core 3.0 and later, unless the host
-        /// registered its own for this assembly first).
+        // True once the resolver is registered: in the package's assembly on .NET Core 3.0 and
+        // later, unless the host registered its own for that assembly first.
         internal static bool Registered { get { return load != null; } }
+
+        // The package's assembly. A host that compiles this file into an assembly of its own
+        // gets no resolver: an assembly takes only one, and that one is the host's to set.
+        internal const string PackageAssembly = "VantrelLib.Net";
 
         internal static void Register()
         {
+            if (typeof(NativeLookup).Assembly.GetName().Name != PackageAssembly) return;
             Assembly runtime = typeof(Marshal).Assembly;
             Type nativeLibrary = runtime.GetType("System.Runtime.InteropServices.NativeLibrary");
             Type resolverType = runtime.GetType("System.Runtime.InteropServices.DllImportResolver");

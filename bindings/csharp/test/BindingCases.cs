@@ -422,7 +422,11 @@ namespace Vantrel.Tests
                     check.True(VantrelLib.CodePageEncoding(1) == null, "no encoding for a code page that does not exist");
                     check.Equal("utf-8", VantrelLib.PathEncoding.WebName, "file names are UTF-8 on Linux");
 
+                    // On .NET the tests run the package's assembly, on Mono the file compiled
+                    // into the test program, which (like a host's assembly) takes no resolver.
                     bool mono = Type.GetType("Mono.Runtime") != null;
+                    check.Equal(!mono, typeof(VantrelLib).Assembly.GetName().Name == NativeLookup.PackageAssembly,
+                                "the binding is the package's assembly on .NET, compiled in on Mono");
                     VantrelLib.unmanaged_delete(IntPtr.Zero);  // loads the library
                     check.Equal(!mono, NativeLookup.Registered,
                                 "the binding's resolver is registered on .NET and not on Mono");
