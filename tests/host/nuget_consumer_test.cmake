@@ -2,7 +2,9 @@
 # Windows build's VantrelLib.dll, this build's libVantrelLib.so) with scripts/nuget-pack,
 # restores tests/host/nuget_consumer from it into a packages folder of its own (emptied first,
 # so no cached VantrelLib package stands in for the one just packed) and runs its tests
-# without LD_LIBRARY_PATH: .NET must find the library in the package by itself.
+# without LD_LIBRARY_PATH: .NET must find the library in the package by itself. Then builds
+# the .NET Framework host tests/host/nuget_framework_consumer with the package and checks that
+# both libraries lie beside its program.
 #   cmake -DSOURCE_DIR=<repository> -DWORK_DIR=<folder> -DWINDOWS_LIBRARY=<VantrelLib.dll>
 #         -DLINUX_LIBRARY=<libVantrelLib.so> -P nuget_consumer_test.cmake
 if(NOT EXISTS ${WINDOWS_LIBRARY})
@@ -29,11 +31,13 @@ if(NOT EXISTS ${package})
 endif()
 
 # VantrelLib from the package just packed only; the test framework from the machine's package
-# folder where it has one, otherwise from nuget.org.
+# folder where it has one, otherwise from nuget.org; .NET Framework's reference assemblies
+# from nuget.org.
+set(nuget_org https://api.nuget.org/v3/index.json)
 if(EXISTS /opt/nuget/packages/xunit)
   set(others /opt/nuget/packages)
 else()
-  set(others https://api.nuget.org/v3/index.json)
+  set(others ${nuget_org})
 endif()
 file(WRITE ${WORK_DIR}/nuget.config "<?xml version=\"1.0\" encoding=\"utf-8\"?>
 <configuration>
@@ -44,9 +48,11 @@ file(WRITE ${WORK_DIR}/nuget.config "<?xml version=\"1.0\" encoding=\"utf-8\"?>
     <clear />
     <add key=\"vantrel\" value=\"${WORK_DIR}/feed\" />
     <add key=\"others\" value=\"${others}\" />
+    <add key=\"framework\" value=\"${nuget_org}\" />
   </packageSources>
   <packageSourceMapping>
     <packageSource key=\"vantrel\"><package pattern=\"VantrelLib\" /></packageSource>
+    <packageSource key=\"framework\"><package pattern=\"Microsoft.NETFramework.ReferenceAssemblies*\" /></packageSource>
     <packageSource key=\"others\"><package pattern=\"*\" /></packageSource>
   </packageSourceMapping>
 </configuration>
@@ -69,3 +75,31 @@ execute_process(
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the NuGet package's consumer test failed")
 endif()
+
+# A .NET Framework host of the package: its libraries beside the program, as built.
+set(project ${SOURCE_DIR}/tests/host/nuget_framework_consumer/FrameworkHost.csproj)
+execute_process(
+  COMMAND ${dotnet} build ${project} --configfile ${WORK_DIR}/nuget.config
+          --artifacts-path ${WORK_DIR}/framework -p:VantrelVersion=${version} -nologo -v:q
+  RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the .NET Framework host could not be built with the package")
+endif()
+set(output ${WORK_DIR}/framework/bin/FrameworkHost/debug)
+foreach(pair "VantrelLib.dll=${WINDOWS_LIBRARY}" "libVantrelLib.so=${LINUX_LIBRARY}")
+  string(REPLACE "=" ";" pair "${pair}")
+  list(GET pair 0 name)
+  list(GET pair 1 built)
+  if(NOT EXISTS ${output}/${name})
+    message(FATAL_ERROR "the .NET Framework host's output has no ${name} beside FrameworkHost.exe")
+  endif()
+  file(SHA256 ${output}/${name} got)
+  file(SHA256 ${built} want)
+  if(NOT got STREQUAL want)
+    message(FATAL_ERROR "${output}/${name} is not the build's ${built}")
+  endif()
+endforeach()
+if(NOT EXISTS ${output}/VantrelLib.Net.dll)
+  message(FATAL_ERROR "the .NET Framework host's output has no VantrelLib.Net.dll")
+endif()
+message(STATUS "the .NET Framework host has VantrelLib.Net.dll, VantrelLib.dll and libVantrelLib.so beside it")

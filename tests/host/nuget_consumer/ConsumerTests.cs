@@ -114,6 +114,7 @@ namespace Vantrel.Consumer
             foreach (string name in new[] { "lib/netstandard2.0/VantrelLib.Net.dll",
                                             "runtimes/win-x64/native/VantrelLib.dll",
                                             "runtimes/linux-x64/native/libVantrelLib.so",
+                                            "build/VantrelLib.targets", "buildTransitive/VantrelLib.targets",
                                             "README.md", "VantrelLib.nuspec" })
                 Assert.Contains(name, names);
             // Nothing else of the library's under runtimes/, and no other assembly.
@@ -164,6 +165,12 @@ namespace Vantrel.Consumer
                 }
                 Assert.True(package.GetProperty("runtime").TryGetProperty("lib/netstandard2.0/VantrelLib.Net.dll", out _),
                             "the binding's assembly is the package's runtime asset");
+                // The package's VantrelLib.targets copies the libraries beside .NET Framework
+                // programs only.
+                Assert.False(File.Exists(Path.Combine(AppContext.BaseDirectory, "libVantrelLib.so")),
+                             "no libVantrelLib.so beside a .NET program");
+                Assert.False(File.Exists(Path.Combine(AppContext.BaseDirectory, "VantrelLib.dll")),
+                             "no VantrelLib.dll beside a .NET program");
             }
         }
 
