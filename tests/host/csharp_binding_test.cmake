@@ -32,7 +32,8 @@ else()
 endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${library_path}
-          VANTREL_EXPECTED_LIBRARY=${library} ${MONO} --debug ${program}
+          VANTREL_EXPECTED_LIBRARY=${library}
+          VANTREL_LAYOUT_HEADER=${SOURCE_DIR}/package/layout.h ${MONO} --debug ${program}
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the C# binding test failed")
@@ -43,6 +44,7 @@ file(WRITE ${program}.config
   "<configuration>\n  <dllmap dll=\"VantrelLib\" target=\"${library}\" />\n</configuration>\n")
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH VANTREL_EXPECTED_LIBRARY=${library}
+          VANTREL_LAYOUT_HEADER=${SOURCE_DIR}/package/layout.h
           ${MONO} --debug ${program} --lookup
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

@@ -13,6 +13,7 @@ endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${library_path}
           VANTREL_EXPECTED_LIBRARY=${library}
+          VANTREL_LAYOUT_HEADER=${SOURCE_DIR}/package/layout.h
           ${SOURCE_DIR}/scripts/dotnet test
           ${SOURCE_DIR}/bindings/csharp/test/dotnet/VantrelLib.Tests.csproj
           --artifacts-path ${WORK_DIR} -nologo -v:q --logger "console;verbosity=normal"

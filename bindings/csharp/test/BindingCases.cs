@@ -9,6 +9,7 @@ using System.Diagnostics;
 using System.IO;
 using System.Linq;
 using System.Text;
+using System.Text.RegularExpressions;
 
 namespace Vantrel.Tests
 {
@@ -24,13 +25,38 @@ namespace Vantrel.Tests
         public static string Wrote(string path) { return "VantrelLib.RenameUasset: Wrote " + path; }
     }
 
+    // The package format's fixed positions, read from their one home in the library's sources
+    // (package/layout.h, named by VANTREL_LAYOUT_HEADER), so that the tests never restate them.
+    public static class Layout
+    {
+        static readonly string Text = File.ReadAllText(HeaderPath());
+        public static readonly uint[] HeaderPatchOffsets = Numbers(@"kHeaderPatchOffsets\[\d+\]\s*=\s*\{([^}]*)\}");
+        public static readonly int IndirectWordSource = (int)Numbers(@"kIndirectWordSource\s*=\s*(\d+)")[0];
+        public static readonly int IndirectWordDistance = (int)Numbers(@"kIndirectWordDistance\s*=\s*(\d+)")[0];
+        public static readonly int NameEntryOverhead = (int)Numbers(@"kNameEntryOverhead\s*=\s*(\d+)")[0];
+
+        static string HeaderPath()
+        {
+            string path = Environment.GetEnvironmentVariable("VANTREL_LAYOUT_HEADER");
+            if (string.IsNullOrEmpty(path))
+                throw new InvalidOperationException("VANTREL_LAYOUT_HEADER must name package/layout.h");
+            return path;
+        }
+
+        static uint[] Numbers(string pattern)
+        {
+            Match m = Regex.Match(Text, pattern);
+            if (!m.Success) throw new InvalidOperationException("package/layout.h lacks " + pattern);
+            return m.Groups[1].Value.Split(',').Select(n => uint.Parse(n.Trim())).ToArray();
+        }
+    }
+
     // A package shaped the way the rename expects it, as the testkit's builder makes them: a
     // 192-byte summary (the tag, filler, offset words at the seven patched positions), the name
     // table (per entry: int32 length, the text with its zero, a 4-byte hash), a 64-byte table
     // whose word at +32 is the first export's data offset, and a body of digits and zeros.
     public sealed class Package
     {
-        public static readonly uint[] HeaderWordPositions = { 24, 61, 69, 81, 161, 165, 185 };
         const uint PackageTag = 0x9E2A83C1;
         const int SummarySize = 192;
         const int TableSize = 64;
@@ -48,7 +74,7 @@ namespace Vantrel.Tests
             {
                 byte[] text = VantrelLib.ToNarrow(names[i]);
                 package.Entries.Add(bytes.Count);
-                package.EntrySizes.Add(text.Length + 8);
+                package.EntrySizes.Add(text.Length + Layout.NameEntryOverhead);
                 bytes.AddRange(BitConverter.GetBytes((uint)text.Length));
                 bytes.AddRange(text);
                 bytes.AddRange(BitConverter.GetBytes(0x80A0C0E0u + (uint)i));
@@ -63,11 +89,11 @@ namespace Vantrel.Tests
 
             package.Bytes = bytes.ToArray();
             SetWord(package.Bytes, 0, PackageTag);
-            SetWord(package.Bytes, package.Table + 32, (uint)bodyStart);
+            SetWord(package.Bytes, package.Table + Layout.IndirectWordDistance, (uint)bodyStart);
             int t = package.Table;
             uint[] words = { (uint)bodyStart, (uint)t, (uint)(t + 16), (uint)(t + 48), (uint)end,
                              (uint)(end - 4), (uint)(t + 40) };
-            for (int i = 0; i < 7; ++i) SetWord(package.Bytes, (int)HeaderWordPositions[i], words[i]);
+            for (int i = 0; i < 7; ++i) SetWord(package.Bytes, (int)Layout.HeaderPatchOffsets[i], words[i]);
             return package;
         }
 
@@ -86,9 +112,9 @@ namespace Vantrel.Tests
             int delta = first.EntrySizes[0] + first.EntrySizes[1] - second.EntrySizes[0] -
                         second.EntrySizes[1];
             byte[] b = (byte[])second.Bytes.Clone();
-            int indirect = (int)Word(b, 61) + 32;
+            int indirect = (int)Word(b, Layout.IndirectWordSource) + Layout.IndirectWordDistance;
             SetWord(b, indirect, Word(b, indirect) + (uint)delta);
-            foreach (uint at in HeaderWordPositions)
+            foreach (uint at in Layout.HeaderPatchOffsets)
                 SetWord(b, (int)at, Word(b, (int)at) + (uint)delta);
             List<byte> output = new List<byte>();
             output.AddRange(b.Take(second.Entries[0]));
@@ -292,7 +318,8 @@ namespace Vantrel.Tests
                     byte[] written = File.ReadAllBytes(output);
                     check.SameBytes(Package.Renamed(Package.Build(Hero), Package.Build(Villain)), written,
                                     "the output is the second package under the first's names");
-                    check.Equal(Package.Word(Package.Build(Villain).Bytes, 24) - 6, Package.Word(written, 24),
+                    check.Equal(Package.Word(Package.Build(Villain).Bytes, (int)Layout.HeaderPatchOffsets[0]) - 6,
+                                Package.Word(written, (int)Layout.HeaderPatchOffsets[0]),
                                 "the header word at 24 moved by the size change");
                     check.Equal("Hero.uasset Out.uasset Villain.uasset", Checks.Names(folder),
                                 "the older output was replaced, no temporary file is left");
@@ -358,7 +385,7 @@ namespace Vantrel.Tests
                     check.Equal(villain, secondCut, "the second path was not read, nor cut");
 
                     Package broken = Package.Build(Villain);
-                    Package.SetWord(broken.Bytes, 61, 0x7FFFFF00);  // the table lies beyond the end
+                    Package.SetWord(broken.Bytes, Layout.IndirectWordSource, 0x7FFFFF00);  // the table lies beyond the end
                     Directory.CreateDirectory(In(folder, "broken"));
                     File.WriteAllBytes(In(In(folder, "broken"), "Villain.uasset"), broken.Bytes);
                     check.True(!VantrelLib.Rename(hero, In(In(folder, "broken"), "Villain.uasset"), output),
