@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "damaged_package.h"
+#include "package/layout.h"
 #include "name_hash.h"
 #include "real_package.h"
 
@@ -673,7 +674,7 @@ std::string FieldAt(const Walk& w, uint32_t pos) {
 }
 
 TEST(FixedPositions, AreTheFieldsOfTheFormatsTable) {
-  const uint32_t positions[7] = {24, 61, 69, 81, 161, 165, 185};
+  const unsigned int* positions = vantrel::kHeaderPatchOffsets;
   const FixedRow rows[] = {
       {"4.14", {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
                 "AssetRegistryDataOffset", "BulkDataStartOffset", "PreloadDependencyOffset"},
@@ -709,7 +710,8 @@ TEST(FixedPositions, AreTheFieldsOfTheFormatsTable) {
       }
     }
     // The word at 61 is ExportOffset in all these layouts; 32 bytes into export 0's record.
-    const uint32_t indirect = uint32_t(Value(w, "ExportOffset")) + 32;
+    EXPECT_EQ("ExportOffset", FieldAt(w, vantrel::kIndirectWordSource));
+    const uint32_t indirect = uint32_t(Value(w, "ExportOffset")) + vantrel::kIndirectWordDistance;
     const Export& e = w.exports[0];
     std::string got = "(other)";
     if (indirect == e.serialOffset.pos) got = "SerialOffset";

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "package/layout.h"
 #include "real_package.h"
-#include "support/capture.h"
-#include "support/files.h"
-#include "support/library.h"
+#include "capture.h"
+#include "files.h"
+#include "library.h"
 
 namespace {
 
@@ -63,8 +64,9 @@ std::string FirstDifference(const Bytes& got, const Bytes& want) {
 // whose word, 32 bytes on, lies inside the file. UE5 and editor summaries hold other fields there
 // and are refused until the rename reads the header.
 bool IndirectWordInside(const RealPackage& p) {
-  const uint32_t at = vantrel_test::Word(p.uasset, 61);
-  return at <= p.uasset.size() && p.uasset.size() - at >= 36;
+  const uint32_t at = vantrel_test::Word(p.uasset, vantrel::kIndirectWordSource);
+  return at <= p.uasset.size() &&
+         p.uasset.size() - at >= vantrel::kIndirectWordDistance + 4;
 }
 
 TEST(RealLayoutRename, EqualLengthNamesGiveTheBuiltPackageInEveryLayout) {
