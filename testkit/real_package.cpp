@@ -346,9 +346,9 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
     const ExportSpec& x = spec.exports[static_cast<size_t>(e)];
     const std::string n = "[" + std::to_string(e) + "]";
     w.I32(x.classIndex);
-    w.I32(0);                   // SuperIndex
-    if (v4 >= 508) w.I32(0);    // TemplateIndex
-    w.I32(0);                   // OuterIndex
+    w.I32(0);                 // SuperIndex
+    if (v4 >= 508) w.I32(0);  // TemplateIndex
+    w.I32(0);                 // OuterIndex
     w.FName(x.objectName);
     w.U32(e == 0 ? 0x0Fu : 0x09u);  // ObjectFlags: public, standalone, transactional
     if (v4 >= 511) {
@@ -358,13 +358,13 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
       w.Later("SerialSize" + n, 4, false);
       w.Later("SerialOffset" + n, 4, true);
     }
-    w.I32(0), w.I32(0), w.I32(0);  // bForcedExport, bNotForClient, bNotForServer
+    w.I32(0), w.I32(0), w.I32(0);                    // bForcedExport, bNotForClient, bNotForServer
     if (v5 < 1005) w.Raw(std::vector<char>(16, 0));  // PackageGuid
-    if (v5 >= 1006) w.I32(0);                         // bIsInheritedInstance
-    w.U32(0);                                          // PackageFlags
-    if (v4 >= 365) w.I32(0);                           // bNotAlwaysLoadedForEditorGame
-    if (v4 >= 485) w.I32(e == 0 ? 1 : 0);              // bIsAsset
-    if (v5 >= 1003) w.I32(0);                          // bGeneratePublicHash
+    if (v5 >= 1006) w.I32(0);                        // bIsInheritedInstance
+    w.U32(0);                                        // PackageFlags
+    if (v4 >= 365) w.I32(0);                         // bNotAlwaysLoadedForEditorGame
+    if (v4 >= 485) w.I32(e == 0 ? 1 : 0);            // bIsAsset
+    if (v5 >= 1003) w.I32(0);                        // bGeneratePublicHash
     if (v4 >= 507) {
       const int32_t deps = static_cast<int32_t>(x.preloadDependencies.size());
       w.I32(deps ? firstDependency : -1);  // FirstExportDependency

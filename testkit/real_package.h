@@ -19,7 +19,7 @@ struct Layout {
   std::string label;          // "4.14", "4.14-multi", "4.15", "4.16", "4.20", "4.25", "4.27",
                               // "5.0", "5.1", "5.3", "5.6", "editor-4.27", "4.27-split", ...
   int32_t legacyFileVersion;  // -6 .. -9
-  int32_t ue4Version;         // the object version whose fields are written (e.g. 508, 510, 513, 522)
+  int32_t ue4Version;         // the object version whose fields are written (508, 510, 522)
   int32_t ue5Version;         // 0 for UE4 layouts, else 1000..1018
   bool cooked;                // PKG_FilterEditorOnly, unversioned (version fields written as 0)
   bool split;                 // export data goes to a companion .uexp
@@ -55,8 +55,8 @@ struct ThumbnailSpec {
   Bytes data;                         // the thumbnail's bytes, written as they are
 };
 struct AssetSpec {
-  std::string objectPath, className;                         // /Game/Chars/Hero.Hero, StaticMesh
-  std::vector<std::pair<std::string, std::string>> tags;     // key, value
+  std::string objectPath, className;                      // /Game/Chars/Hero.Hero, StaticMesh
+  std::vector<std::pair<std::string, std::string>> tags;  // key, value
 };
 
 struct PackageSpec {
@@ -81,11 +81,11 @@ struct PackageSpec {
 
 // Where the builder put things, so tests can check results without a reader.
 struct RealPackage {
-  Bytes uasset;                         // the .uasset (whole file for a single-file package)
-  Bytes uexp;                           // the .uexp (empty unless layout.split)
-  uint32_t packageNamePos;              // UE5: the summary PackageName's length field; else 0
+  Bytes uasset;             // the .uasset (whole file for a single-file package)
+  Bytes uexp;               // the .uexp (empty unless layout.split)
+  uint32_t packageNamePos;  // UE5: the summary PackageName's length field; else 0
   uint32_t nameOffset;
-  std::vector<uint32_t> nameEntries;    // position of each name entry's length field
+  std::vector<uint32_t> nameEntries;  // position of each name entry's length field
   uint32_t totalHeaderSize;
   std::vector<uint64_t> serialOffsets;  // each export's SerialOffset
   // Beyond the interface the others code against:

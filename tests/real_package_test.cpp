@@ -3,8 +3,9 @@
 // every table by its contents, and checks what a header must satisfy (tables back to back in
 // the header order, export data contiguous, name hashes right); the 4.14 cooked layout's fixed
 // positions are compared with the format's table of them.
-#include <gtest/gtest.h>
+#include "real_package.h"
 
+#include <gtest/gtest.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -14,14 +15,13 @@
 #include <vector>
 
 #include "damaged_package.h"
-#include "package/layout.h"
 #include "name_hash.h"
-#include "real_package.h"
+#include "package/layout.h"
 
 namespace {
 
-using vantrel_test::Bytes;
 using vantrel_test::BuildRealPackage;
+using vantrel_test::Bytes;
 using vantrel_test::Layout;
 using vantrel_test::LayoutNamed;
 using vantrel_test::Layouts;
@@ -97,8 +97,8 @@ struct Export {
 
 struct Walk {
   std::vector<std::string> errors;
-  std::map<std::string, Field> fields;    // summary fields by their names in the format
-  std::vector<std::string> offsetNames;   // the absolute offsets among them, in file order
+  std::map<std::string, Field> fields;   // summary fields by their names in the format
+  std::vector<std::string> offsetNames;  // the absolute offsets among them, in file order
   std::vector<uint32_t> nameEntries;
   std::vector<std::string> names;
   std::vector<Export> exports;
@@ -114,19 +114,20 @@ class Cursor {
   bool ok = true;
 
   int64_t Int(uint32_t size) {
-    if (!ok || pos + size > b_.size()) {
+    if (!ok || uint64_t(pos) + size > b_.size()) {
       Fail("read past the end at " + std::to_string(pos));
       pos += size;
       return 0;
     }
     uint64_t v = 0;
-    for (uint32_t i = 0; i < size; ++i) v |= uint64_t(static_cast<unsigned char>(b_[pos + i])) << (8 * i);
+    for (uint32_t i = 0; i < size; ++i)
+      v |= uint64_t(static_cast<unsigned char>(b_[pos + i])) << (8 * i);
     pos += size;
     return size == 4 ? int64_t(int32_t(uint32_t(v))) : int64_t(v);
   }
   int32_t I32() { return static_cast<int32_t>(Int(4)); }
   void Skip(uint64_t n) {
-    if (!ok || pos + n > b_.size()) {
+    if (!ok || uint64_t(pos) + n > b_.size()) {
       Fail("skip past the end at " + std::to_string(pos));
       return;
     }
@@ -139,7 +140,7 @@ class Cursor {
       return "";
     }
     if (len == 0) return "";
-    if (!ok || pos + uint32_t(len) > b_.size() || b_[pos + uint32_t(len) - 1] != '\0') {
+    if (!ok || uint64_t(pos) + uint32_t(len) > b_.size() || b_[pos + uint32_t(len) - 1] != '\0') {
       Fail("bad string at " + std::to_string(pos - 4));
       return "";
     }
@@ -182,7 +183,7 @@ void WalkSummary(const Bytes& b, const Layout& l, Walk& w, Cursor& c) {
     c.Named("TotalHeaderSize", 4, true);
   }
   const int32_t customs = int32_t(c.Named("CustomVersionCount", 4));
-  c.Skip(20u * uint32_t(std::max(customs, 0)));
+  c.Skip(20ull * uint64_t(std::max(customs, 0)));
   if (v5 < 1016) c.Named("TotalHeaderSize", 4, true);
   w.fields["FolderName"] = Field{c.pos, 0, 0};
   const std::string folder = c.FString();
@@ -224,12 +225,13 @@ void WalkSummary(const Bytes& b, const Layout& l, Walk& w, Cursor& c) {
   if (v5 < 1016) c.Skip(16);  // Guid
   if (!cooked && v4 >= 518) c.Skip(v4 <= 519 ? 32 : 16);
   const int32_t generations = int32_t(c.Named("GenerationCount", 4));
-  c.Skip(8u * uint32_t(std::max(generations, 0)));
+  c.Skip(8ull * uint64_t(std::max(generations, 0)));
   for (int version = 0; version < (v4 >= 444 ? 2 : 1); ++version) {
     if (v4 >= 336) {
       c.Skip(10);
       const std::string branch = c.FString();
-      if (cooked && branch.find_first_not_of('\0') != std::string::npos) c.Fail("cooked engine branch");
+      if (cooked && branch.find_first_not_of('\0') != std::string::npos)
+        c.Fail("cooked engine branch");
     } else {
       c.Skip(4);
     }
@@ -245,7 +247,7 @@ void WalkSummary(const Bytes& b, const Layout& l, Walk& w, Cursor& c) {
   if (v4 >= 224) c.Named("WorldTileInfoDataOffset", 4, true);
   if (v4 >= 326) {
     const int32_t chunks = int32_t(c.Named("ChunkIDCount", 4));
-    c.Skip(4u * uint32_t(std::max(chunks, 0)));
+    c.Skip(4ull * uint64_t(std::max(chunks, 0)));
   } else if (v4 >= 278) {
     c.Skip(4);
   }
@@ -293,10 +295,12 @@ Walk WalkPackage(const RealPackage& p, const Layout& l, bool allowPadding = fals
     if (index < -importCount || index > exportCount) fail("object index " + std::to_string(index));
   };
 
-  if (l.cooked && w.summaryEnd != Value(w, "NameOffset")) fail("summary does not end at NameOffset");
+  if (l.cooked && w.summaryEnd != Value(w, "NameOffset"))
+    fail("summary does not end at NameOffset");
   for (const auto& f : w.fields) {  // counts are never negative; -1 preload dependencies: none
     const bool count = f.first.size() > 5 && f.first.compare(f.first.size() - 5, 5, "Count") == 0;
-    if (count && f.second.value < (f.first == "PreloadDependencyCount" ? -1 : 0)) fail(f.first + " < 0");
+    if (count && f.second.value < (f.first == "PreloadDependencyCount" ? -1 : 0))
+      fail(f.first + " < 0");
   }
 
   // Name map.
@@ -307,7 +311,8 @@ Walk WalkPackage(const RealPackage& p, const Layout& l, bool allowPadding = fals
     w.names.push_back(name);
     if (v4 >= 504) {
       const uint32_t hashes = uint32_t(c.I32());
-      if (hashes != 0 && (uint16_t(hashes) != NoCaseHash(name) || (hashes >> 16) != CaseHash(name))) {
+      if (hashes != 0 &&
+          (uint16_t(hashes) != NoCaseHash(name) || (hashes >> 16) != CaseHash(name))) {
         fail("hashes of " + name);
       }
     }
@@ -335,7 +340,7 @@ Walk WalkPackage(const RealPackage& p, const Layout& l, bool allowPadding = fals
   add("Imports", uint32_t(Value(w, "ImportOffset")), c.pos);
 
   c.pos = uint32_t(Value(w, "ExportOffset"));
-  int32_t preloadSum = 0;
+  int64_t preloadSum = 0;
   for (int32_t i = 0; i < exportCount && c.ok; ++i) {
     Export e{};
     e.classIndex = c.I32();
@@ -357,9 +362,14 @@ Walk WalkPackage(const RealPackage& p, const Layout& l, bool allowPadding = fals
     if (v5 >= 1003) c.Skip(4);
     if (v4 >= 507) {
       const int32_t first = c.I32();
-      int32_t n = 0;
-      for (int k = 0; k < 4; ++k) n += c.I32();
-      if (n > 0 && first != preloadSum) fail("FirstExportDependency of export " + std::to_string(i));
+      int64_t n = 0;  // wide: damaged headers hold any counts
+      for (int k = 0; k < 4; ++k) {
+        const int32_t count = c.I32();
+        if (count < 0) fail("negative preload dependency count of export " + std::to_string(i));
+        n += count;
+      }
+      if (n > 0 && first != preloadSum)
+        fail("FirstExportDependency of export " + std::to_string(i));
       preloadSum += n;
     }
     if (v5 >= 1010 && !(Value(w, "PackageFlags") & 0x2000)) c.Skip(16);
@@ -367,8 +377,10 @@ Walk WalkPackage(const RealPackage& p, const Layout& l, bool allowPadding = fals
   }
   add("Exports", uint32_t(Value(w, "ExportOffset")), c.pos);
   if (v5 >= 1015) {
-    add("CellExports", uint32_t(Value(w, "CellExportOffset")), uint32_t(Value(w, "CellExportOffset")));
-    add("CellImports", uint32_t(Value(w, "CellImportOffset")), uint32_t(Value(w, "CellImportOffset")));
+    add("CellExports", uint32_t(Value(w, "CellExportOffset")),
+        uint32_t(Value(w, "CellExportOffset")));
+    add("CellImports", uint32_t(Value(w, "CellImportOffset")),
+        uint32_t(Value(w, "CellImportOffset")));
   }
 
   // Depends map: behind the export map when its offset is 0 (4.14/4.15 cooks).
@@ -423,19 +435,21 @@ Walk WalkPackage(const RealPackage& p, const Layout& l, bool allowPadding = fals
   const uint32_t registry = uint32_t(Value(w, "AssetRegistryDataOffset"));
   c.pos = registry;
   const bool dependencyData = editor && v4 >= 521;
-  if (dependencyData) w.offsetNames.push_back("DependencyDataOffset"), c.Named("DependencyDataOffset", 8);
+  if (dependencyData)
+    w.offsetNames.push_back("DependencyDataOffset"), c.Named("DependencyDataOffset", 8);
   const int32_t assets = c.I32();
   for (int32_t i = 0; i < assets && c.ok; ++i) {
     c.FString(), c.FString();
     const int32_t tags = c.I32();
-    for (int32_t k = 0; k < 2 * tags && c.ok; ++k) c.FString();
+    for (int64_t k = 0; k < 2 * int64_t(tags) && c.ok; ++k) c.FString();
   }
   add("AssetRegistry", registry, c.pos);
   const uint32_t total = uint32_t(Value(w, "TotalHeaderSize"));
   if (v4 >= 507) {
     const uint32_t preload = uint32_t(Value(w, "PreloadDependencyOffset"));
     const int64_t count = Value(w, "PreloadDependencyCount");
-    if (count == -1 && preload != total) fail("no preload dependencies, offset not TotalHeaderSize");
+    if (count == -1 && preload != total)
+      fail("no preload dependencies, offset not TotalHeaderSize");
     if ((count == -1 ? 0 : count) != preloadSum) fail("PreloadDependencyCount");
     c.pos = preload;
     for (int64_t i = 0; i < count && c.ok; ++i) object(c.I32());
@@ -449,29 +463,53 @@ Walk WalkPackage(const RealPackage& p, const Layout& l, bool allowPadding = fals
   if (!c.ok) return w;
 
   // The tables in the header order, back to back from NameOffset to TotalHeaderSize.
-  const std::vector<std::string> order =
-      editor ? std::vector<std::string>{"NameMap", "SoftObjectPaths", "GatherableText", "Imports",
-                                        "Exports", "CellExports", "CellImports", "Depends",
-                                        "SoftPackageReferences", "SearchableNames", "ThumbnailData",
-                                        "ThumbnailTable", "AssetRegistry", "AssetDependencyData",
-                                        "PreloadDependencies"}
-             : std::vector<std::string>{"NameMap", "SoftObjectPaths", "Imports", "Exports",
-                                        "CellExports", "CellImports", "Depends",
-                                        "SoftPackageReferences", "SearchableNames",
-                                        "ThumbnailData", "ThumbnailTable", "AssetRegistry",
-                                        "PreloadDependencies"};
+  const std::vector<std::string> order = editor ? std::vector<std::string>{"NameMap",
+                                                                           "SoftObjectPaths",
+                                                                           "GatherableText",
+                                                                           "Imports",
+                                                                           "Exports",
+                                                                           "CellExports",
+                                                                           "CellImports",
+                                                                           "Depends",
+                                                                           "SoftPackageReferences",
+                                                                           "SearchableNames",
+                                                                           "ThumbnailData",
+                                                                           "ThumbnailTable",
+                                                                           "AssetRegistry",
+                                                                           "AssetDependencyData",
+                                                                           "PreloadDependencies"}
+                                                : std::vector<std::string>{"NameMap",
+                                                                           "SoftObjectPaths",
+                                                                           "Imports",
+                                                                           "Exports",
+                                                                           "CellExports",
+                                                                           "CellImports",
+                                                                           "Depends",
+                                                                           "SoftPackageReferences",
+                                                                           "SearchableNames",
+                                                                           "ThumbnailData",
+                                                                           "ThumbnailTable",
+                                                                           "AssetRegistry",
+                                                                           "PreloadDependencies"};
   std::vector<RealPackage::Table> sorted = w.tables;
-  auto rank = [&](const std::string& n) { return std::find(order.begin(), order.end(), n) - order.begin(); };
-  std::stable_sort(sorted.begin(), sorted.end(), [&](const RealPackage::Table& a, const RealPackage::Table& t) {
-    return a.start != t.start ? a.start < t.start : rank(a.name) < rank(t.name);
-  });
+  auto rank = [&](const std::string& n) {
+    return std::find(order.begin(), order.end(), n) - order.begin();
+  };
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&](const RealPackage::Table& a, const RealPackage::Table& t) {
+                     return a.start != t.start ? a.start < t.start : rank(a.name) < rank(t.name);
+                   });
   uint32_t at = uint32_t(Value(w, "NameOffset"));
   for (size_t i = 0; i < sorted.size(); ++i) {
-    if (size_t(rank(sorted[i].name)) >= order.size()) fail(sorted[i].name + " is not in the header order");
-    if (i && rank(sorted[i].name) < rank(sorted[i - 1].name)) fail(sorted[i].name + " out of order");
-    const bool padded = allowPadding && l.cooked && sorted[i].start > at &&
-                        std::all_of(b.begin() + at, b.begin() + sorted[i].start, [](char ch) { return ch == 0; });
-    if (sorted[i].start != at && !padded) fail(sorted[i].name + " does not start where the one before ends");
+    if (size_t(rank(sorted[i].name)) >= order.size())
+      fail(sorted[i].name + " is not in the header order");
+    if (i && rank(sorted[i].name) < rank(sorted[i - 1].name))
+      fail(sorted[i].name + " out of order");
+    const bool padded =
+        allowPadding && l.cooked && sorted[i].start > at && sorted[i].start <= b.size() &&
+        std::all_of(b.begin() + at, b.begin() + sorted[i].start, [](char ch) { return ch == 0; });
+    if (sorted[i].start != at && !padded)
+      fail(sorted[i].name + " does not start where the one before ends");
     if (sorted[i].end < sorted[i].start) fail(sorted[i].name + " runs backwards");
     at = sorted[i].end;
   }
@@ -480,7 +518,8 @@ Walk WalkPackage(const RealPackage& p, const Layout& l, bool allowPadding = fals
   // Export data: export after export from TotalHeaderSize; bulk data and the tag behind it.
   uint64_t next = total;
   for (size_t i = 0; i < w.exports.size(); ++i) {
-    if (uint64_t(w.exports[i].serialOffset.value) != next) fail("export " + std::to_string(i) + " not back to back");
+    if (uint64_t(w.exports[i].serialOffset.value) != next)
+      fail("export " + std::to_string(i) + " not back to back");
     next += uint64_t(w.exports[i].serialSize.value);
   }
   const Bytes whole = [&] {
@@ -493,8 +532,10 @@ Walk WalkPackage(const RealPackage& p, const Layout& l, bool allowPadding = fals
   const uint64_t bulk = uint64_t(Value(w, "BulkDataStartOffset"));
   if (bulk < next) fail("BulkDataStartOffset in front of the export data's end");
   const bool tag = l.legacyFileVersion > -9;
-  if (bulk != whole.size() - (tag ? 4 : 0)) fail("BulkDataStartOffset is not the total size less the tag");
-  if (tag && (whole.size() < 4 || memcmp(whole.data() + whole.size() - 4, "\xC1\x83\x2A\x9E", 4) != 0)) {
+  if (bulk != whole.size() - (tag ? 4 : 0))
+    fail("BulkDataStartOffset is not the total size less the tag");
+  if (tag &&
+      (whole.size() < 4 || memcmp(whole.data() + whole.size() - 4, "\xC1\x83\x2A\x9E", 4) != 0)) {
     fail("no closing tag");
   }
 
@@ -591,8 +632,10 @@ TEST_P(EveryLayout, BaseNameOnlyInNamesAndStrings) {
     const std::vector<uint32_t> hits = StringsHolding(p.uasset, base);
     ASSERT_GE(hits.size(), 2u);
     const std::string path = "/Game/Chars/" + std::string(base);
-    const size_t pathIndex = std::find(spec.names.begin(), spec.names.end(), path) - spec.names.begin();
-    const size_t baseIndex = std::find(spec.names.begin(), spec.names.end(), base) - spec.names.begin();
+    const size_t pathIndex =
+        std::find(spec.names.begin(), spec.names.end(), path) - spec.names.begin();
+    const size_t baseIndex =
+        std::find(spec.names.begin(), spec.names.end(), base) - spec.names.begin();
     ASSERT_LT(pathIndex, spec.names.size());
     ASSERT_LT(baseIndex, spec.names.size());
     if (GetParam().ue5Version) {
@@ -629,7 +672,8 @@ TEST(Builder, SplitPackageIsTheSingleFileCut) {
     SCOPED_TRACE(label);
     Layout single = LayoutNamed(label);
     single.split = false;
-    const RealPackage split = BuildRealPackage(StandardSpec(LayoutNamed(label), "Chars", "Hero", 3, 5));
+    const RealPackage split =
+        BuildRealPackage(StandardSpec(LayoutNamed(label), "Chars", "Hero", 3, 5));
     const RealPackage whole = BuildRealPackage(StandardSpec(single, "Chars", "Hero", 3, 5));
     Bytes joined = split.uasset;
     joined.insert(joined.end(), split.uexp.begin(), split.uexp.end());
@@ -676,23 +720,29 @@ std::string FieldAt(const Walk& w, uint32_t pos) {
 TEST(FixedPositions, AreTheFieldsOfTheFormatsTable) {
   const unsigned int* positions = vantrel::kHeaderPatchOffsets;
   const FixedRow rows[] = {
-      {"4.14", {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
-                "AssetRegistryDataOffset", "BulkDataStartOffset", "PreloadDependencyOffset"},
+      {"4.14",
+       {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
+        "AssetRegistryDataOffset", "BulkDataStartOffset", "PreloadDependencyOffset"},
        "SerialOffset"},
-      {"4.14-multi", {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
-                      "AssetRegistryDataOffset", "BulkDataStartOffset", "PreloadDependencyOffset"},
+      {"4.14-multi",
+       {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
+        "AssetRegistryDataOffset", "BulkDataStartOffset", "PreloadDependencyOffset"},
        "SerialOffset"},
-      {"4.15", {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
-                "AdditionalPackagesToCookCount", "AssetRegistryDataOffset", "PreloadDependencyCount"},
+      {"4.15",
+       {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
+        "AdditionalPackagesToCookCount", "AssetRegistryDataOffset", "PreloadDependencyCount"},
        "SerialOffset"},
-      {"4.16", {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
-                "AdditionalPackagesToCookCount", "AssetRegistryDataOffset", "PreloadDependencyCount"},
+      {"4.16",
+       {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
+        "AdditionalPackagesToCookCount", "AssetRegistryDataOffset", "PreloadDependencyCount"},
        "SerialSize+4"},
-      {"4.27", {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
-                "AdditionalPackagesToCookCount", "AssetRegistryDataOffset", "PreloadDependencyCount"},
+      {"4.27",
+       {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
+        "AdditionalPackagesToCookCount", "AssetRegistryDataOffset", "PreloadDependencyCount"},
        "SerialSize+4"},
-      {"4.13", {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
-                "NumTextureAllocations", "AssetRegistryDataOffset", "(none)"},
+      {"4.13",
+       {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
+        "NumTextureAllocations", "AssetRegistryDataOffset", "(none)"},
        "bForcedExport"},
   };
   for (const FixedRow& row : rows) {
@@ -728,9 +778,9 @@ TEST(FixedPositions, AreTheFieldsOfTheFormatsTable) {
 TEST_P(EveryLayout, DamagedHeadersBreakTheRules) {
   const RealPackage p = BuildRealPackage(Spec("Hero", 1));
   const std::vector<vantrel_test::Mutation> all = vantrel_test::HeaderMutations(p);
-  EXPECT_EQ(p.totalHeaderSize + 4 * p.offsets.size() + 3 * p.counts.size() +
-                (GetParam().split ? 2 : 0),
-            all.size());
+  EXPECT_EQ(
+      p.totalHeaderSize + 4 * p.offsets.size() + 3 * p.counts.size() + (GetParam().split ? 2 : 0),
+      all.size());
   for (const vantrel_test::Mutation& m : all) {
     RealPackage damaged = p;
     damaged.uasset = m.uasset;
@@ -745,12 +795,14 @@ TEST_P(EveryLayout, DamagedHeadersBreakTheRules) {
 TEST(AmbiguousPackage, ReadsConsistentlyAs414AndAs415) {
   for (bool disagree : {false, true}) {
     SCOPED_TRACE(disagree ? "offsets disagree" : "offsets agree");
-    const vantrel_test::AmbiguousPackage a = vantrel_test::BuildAmbiguousPackage("Chars", "Hero", disagree);
+    const vantrel_test::AmbiguousPackage a =
+        vantrel_test::BuildAmbiguousPackage("Chars", "Hero", disagree);
     const Walk as414 = WalkPackage(a.package, LayoutNamed("4.14"), true);
     const Walk as415 = WalkPackage(a.package, LayoutNamed("4.15"), true);
     for (const std::string& e : as414.errors) ADD_FAILURE() << "4.14: " << e;
     for (const std::string& e : as415.errors) ADD_FAILURE() << "4.15: " << e;
-    auto same = [](const std::vector<RealPackage::Field>& x, const std::vector<RealPackage::Field>& y) {
+    auto same = [](const std::vector<RealPackage::Field>& x,
+                   const std::vector<RealPackage::Field>& y) {
       if (x.size() != y.size()) return false;
       for (size_t i = 0; i < x.size(); ++i) {
         if (x[i].name != y[i].name || x[i].pos != y[i].pos || x[i].size != y[i].size) return false;
