@@ -59,6 +59,12 @@ class Writer {
     bytes.insert(bytes.end(), s.begin(), s.end());
     U8(0);
   }
+  // UTF-16 FString: minus the number of units with the terminator, the units, the terminator.
+  void Utf16String(const std::u16string& units) {
+    I32(-static_cast<int32_t>(units.size() + 1));
+    for (char16_t u : units) U16(u);
+    U16(0);
+  }
   void FName(int32_t index) {
     I32(index);
     I32(0);
@@ -305,10 +311,17 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
   w.Set("NameOffset", w.Pos());
   for (const std::string& name : spec.names) {
     package.nameEntries.push_back(w.Pos());
-    w.FString(name);
+    const bool ascii = std::all_of(name.begin(), name.end(),
+                                   [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+    if (ascii) {
+      w.FString(name);
+    } else {
+      w.Utf16String(Utf16FromUtf8(name));
+    }
     if (v4 >= 504) {
-      w.U16(NonCasePreservingNameHash(name));
-      w.U16(CasePreservingNameHash(name));
+      w.U16(ascii ? NonCasePreservingNameHash(name)
+                  : NonCasePreservingNameHash(Utf16FromUtf8(name)));
+      w.U16(ascii ? CasePreservingNameHash(name) : CasePreservingNameHash(Utf16FromUtf8(name)));
     }
   }
   AddTable(package, "NameMap", package.nameOffset, w.Pos());

@@ -63,7 +63,8 @@ struct PackageSpec {
   Layout layout;
   std::string packageName;         // UE5: the summary's PackageName (/Game/Chars/Hero);
                                    // UE4: ignored, FolderName is "None"
-  std::vector<std::string> names;  // the whole name map, in this order (the builder never sorts)
+  std::vector<std::string> names;  // the whole name map, in this order (the builder never sorts);
+                                   // UTF-8, a name that is not pure ASCII is written as UTF-16
   std::vector<ImportSpec> imports;
   std::vector<ExportSpec> exports;  // at least one
   // Soft package references: name indices (written as FNames from object version 514, before as

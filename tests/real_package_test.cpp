@@ -40,22 +40,52 @@ uint32_t Crc32(const unsigned char* p, size_t n) {
   return ~crc;
 }
 
-uint16_t CaseHash(const std::string& name) {
+// Over a name's UTF-16 units (an ASCII name: one unit per byte).
+uint16_t CaseHash(const std::u16string& name) {
   std::vector<unsigned char> units;
-  for (unsigned char c : name) units.insert(units.end(), {c, 0, 0, 0});
+  for (char16_t c : name) units.insert(units.end(), {uint8_t(c), uint8_t(c >> 8), 0, 0});
   return static_cast<uint16_t>(Crc32(units.data(), units.size()));
 }
 
-uint16_t NoCaseHash(const std::string& name) {
+uint32_t OlderCrcStep(uint32_t h, unsigned char byte) {
+  uint32_t entry = (h ^ byte) & 0xFF;
+  entry <<= 24;
+  for (int k = 0; k < 8; ++k) entry = (entry << 1) ^ ((entry & 0x80000000u) ? 0x04C11DB7u : 0);
+  return (h >> 8) ^ entry;
+}
+
+// An ANSI name updates with one byte per character, a UTF-16 one with two.
+uint16_t NoCaseHash(const std::u16string& name, bool utf16) {
   uint32_t h = 0;
-  for (unsigned char c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
-    uint32_t entry = (h ^ c) & 0xFF;
-    entry <<= 24;
-    for (int k = 0; k < 8; ++k) entry = (entry << 1) ^ ((entry & 0x80000000u) ? 0x04C11DB7u : 0);
-    h = (h >> 8) ^ entry;
+  for (char16_t c : name) {
+    if (c >= 'a' && c <= 'z') c = char16_t(c - 32);
+    h = OlderCrcStep(h, uint8_t(c));
+    if (utf16) h = OlderCrcStep(h, uint8_t(c >> 8));
   }
   return static_cast<uint16_t>(h);
+}
+
+std::u16string Units(const std::string& ansi) {
+  std::u16string u;
+  for (unsigned char c : ansi) u.push_back(c);
+  return u;
+}
+
+uint16_t CaseHash(const std::string& name) { return CaseHash(Units(name)); }
+uint16_t NoCaseHash(const std::string& name) { return NoCaseHash(Units(name), false); }
+
+std::string Utf8(const std::u16string& units) {
+  std::string s;
+  for (char16_t c : units) {  // no surrogates in these tests
+    if (c < 0x80) {
+      s += char(c);
+    } else if (c < 0x800) {
+      s += char(0xC0 | c >> 6), s += char(0x80 | (c & 0x3F));
+    } else {
+      s += char(0xE0 | c >> 12), s += char(0x80 | ((c >> 6) & 0x3F)), s += char(0x80 | (c & 0x3F));
+    }
+  }
+  return s;
 }
 
 TEST(NameHash, CheckCrcsAreTheStandardOnes) {
@@ -80,6 +110,24 @@ TEST(NameHash, KnownNames) {
     EXPECT_EQ(c.withCase, CaseHash(c.name));
     EXPECT_EQ(c.noCase, vantrel_test::NonCasePreservingNameHash(c.name));
     EXPECT_EQ(c.withCase, vantrel_test::CasePreservingNameHash(c.name));
+  }
+}
+
+TEST(NameHash, KnownUtf16Names) {
+  struct Case {
+    std::u16string name;
+    uint16_t noCase, withCase;
+  };
+  const Case cases[] = {{u"\u00C9p\u00E9e", 0xE98E, 0xE60A},
+                        {u"\u00DCber_Mesh", 0x3D48, 0x1B07},
+                        {u"\u0414\u0440\u0430\u043A\u043E\u043D", 0x3A90, 0x47BE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.name));
+    EXPECT_EQ(c.noCase, NoCaseHash(c.name, true));
+    EXPECT_EQ(c.withCase, CaseHash(c.name));
+    EXPECT_EQ(c.noCase, vantrel_test::NonCasePreservingNameHash(c.name));
+    EXPECT_EQ(c.withCase, vantrel_test::CasePreservingNameHash(c.name));
+    EXPECT_EQ(c.name, vantrel_test::Utf16FromUtf8(Utf8(c.name)));
   }
 }
 
@@ -133,19 +181,35 @@ class Cursor {
     }
     pos += uint32_t(n);
   }
-  std::string FString() {
+  // The text as UTF-8; *utf16 tells whether it was stored as UTF-16, *units holds its units.
+  std::string FString(bool* utf16 = nullptr, std::u16string* units = nullptr) {
     const int32_t len = I32();
-    if (len < 0) {  // UTF-16: not written by the builder
-      Fail("UTF-16 string at " + std::to_string(pos - 4));
+    if (utf16) *utf16 = len < 0;
+    if (len < 0) {
+      const uint64_t n = uint64_t(-int64_t(len));
+      if (!ok || uint64_t(pos) + 2 * n > b_.size() || b_[pos + 2 * n - 1] || b_[pos + 2 * n - 2]) {
+        Fail("bad UTF-16 string at " + std::to_string(pos - 4));
+        return "";
+      }
+      std::u16string u;
+      for (uint64_t i = 0; i + 1 < n; ++i) {
+        u.push_back(char16_t(uint8_t(b_[pos + 2 * i]) | uint8_t(b_[pos + 2 * i + 1]) << 8));
+      }
+      pos += uint32_t(2 * n);
+      if (units) *units = u;
+      return Utf8(u);
+    }
+    if (len == 0) {
+      if (units) units->clear();
       return "";
     }
-    if (len == 0) return "";
     if (!ok || uint64_t(pos) + uint32_t(len) > b_.size() || b_[pos + uint32_t(len) - 1] != '\0') {
       Fail("bad string at " + std::to_string(pos - 4));
       return "";
     }
     std::string s(b_.data() + pos, size_t(len) - 1);
     pos += uint32_t(len);
+    if (units) *units = Units(s);
     return s;
   }
   // A named summary field; offsets are remembered as such.
@@ -307,12 +371,14 @@ Walk WalkPackage(const RealPackage& p, const Layout& l, bool allowPadding = fals
   c.pos = uint32_t(Value(w, "NameOffset"));
   for (int32_t i = 0; i < nameCount && c.ok; ++i) {
     w.nameEntries.push_back(c.pos);
-    const std::string name = c.FString();
+    bool utf16 = false;
+    std::u16string units;
+    const std::string name = c.FString(&utf16, &units);
     w.names.push_back(name);
     if (v4 >= 504) {
       const uint32_t hashes = uint32_t(c.I32());
       if (hashes != 0 &&
-          (uint16_t(hashes) != NoCaseHash(name) || (hashes >> 16) != CaseHash(name))) {
+          (uint16_t(hashes) != NoCaseHash(units, utf16) || (hashes >> 16) != CaseHash(units))) {
         fail("hashes of " + name);
       }
     }
@@ -697,6 +763,28 @@ TEST(Builder, NamesInTheGivenOrder) {
   const Walk w = WalkPackage(p, spec.layout);
   EXPECT_TRUE(w.errors.empty());
   EXPECT_EQ(spec.names, w.names);
+}
+
+// A name that is not pure ASCII is stored as UTF-16 (negative length), its hashes over its
+// units; the walker finds every table where it belongs behind it.
+TEST(Builder, NonAsciiNamesAreUtf16) {
+  const std::string epee =
+      "\xC3\x89p\xC3\xA9"
+      "e";  // Épée
+  for (const char* label : {"4.14", "4.27", "5.1", "editor-4.27"}) {
+    SCOPED_TRACE(label);
+    PackageSpec spec = StandardSpec(LayoutNamed(label), "Chars", "Hero", 2, 1);
+    spec.names.push_back(epee);
+    spec.names.push_back("\xD0\x94\xD1\x80\xD0\xB0\xD0\xBA\xD0\xBE\xD0\xBD");  // Дракон
+    spec.exports[1].objectName = int32_t(spec.names.size() - 2);
+    const RealPackage p = BuildRealPackage(spec);
+    const Walk w = WalkPackage(p, spec.layout);
+    for (const std::string& e : w.errors) ADD_FAILURE() << e;
+    EXPECT_EQ(spec.names, w.names);
+    const uint32_t entry = p.nameEntries[spec.names.size() - 2];
+    EXPECT_EQ(uint32_t(-5), vantrel_test::Word(p.uasset, entry));  // 4 units and the terminator
+    EXPECT_EQ(entry + 4 + 10 + 4, p.nameEntries.back());
+  }
 }
 
 // ---- The fixed positions ---------------------------------------------------------------
