@@ -294,7 +294,11 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
   w.Later("AssetRegistryDataOffset", 4, true);
   w.Later("BulkDataStartOffset", 8, true);
   if (v4 >= 224) w.I32(0);  // WorldTileInfoDataOffset: not a world-composition level
-  if (v4 >= 326) w.Count("ChunkIDCount", 0);
+  if (v4 >= 326) {
+    w.Count("ChunkIDCount", 0);
+  } else if (v4 >= 278) {
+    w.I32(-1);  // ChunkID: none
+  }
   if (v4 >= 507) {
     w.counts.push_back({"PreloadDependencyCount", w.Pos(), 4});
     w.Later("PreloadDependencyCount", 4, false);
