@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "bundled_samples.h"
 #include "damaged_package.h"
+#include "files.h"
 #include "name_hash.h"
 #include "package/layout.h"
 
@@ -914,6 +916,24 @@ TEST(AmbiguousPackage, ReadsConsistentlyAs414AndAs415) {
     if (!disagree) {
       EXPECT_TRUE(WalkPackage(a.package, LayoutNamed("4.15")).errors.empty());
     }
+  }
+}
+
+// ---- The bundled samples --------------------------------------------------------------
+
+// samples/ holds what the builder writes now (remade with make_samples after a builder change),
+// and each sample reads back consistently.
+TEST(BundledSamples, AreWhatTheBuilderWrites) {
+  for (const vantrel_test::BundledSample& s : vantrel_test::BundledSamples()) {
+    const std::string folder =
+        std::string(VANTREL_SOURCE_DIR) + "/samples" + (s.folder.empty() ? "" : "/" + s.folder);
+    SCOPED_TRACE(folder + "/" + s.base);
+    bool exists = false;
+    EXPECT_TRUE(vantrel_test::ReadFile(folder + "/" + s.base + ".uasset", &exists) ==
+                s.package.uasset);
+    EXPECT_TRUE(exists);
+    EXPECT_TRUE(vantrel_test::ReadFile(folder + "/" + s.base + ".uexp") == s.package.uexp);
+    EXPECT_TRUE(WalkPackage(s.package, s.package.layout).errors.empty());
   }
 }
 
