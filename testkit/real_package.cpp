@@ -145,7 +145,8 @@ void AddTable(RealPackage& package, const std::string& name, uint32_t start, uin
 }  // namespace
 
 const std::vector<Layout>& Layouts() {
-  // label, LegacyFileVersion, UE4 version, UE5 version, cooked, split, exports, unversioned props
+  // label, LegacyFileVersion, UE4 version, UE5 version, cooked, split, exports, unversioned
+  // properties, bulk data
   static const std::vector<Layout> layouts = {
       {"4.13", -6, 505, 0, true, false, 3, false},
       {"4.14", -7, 508, 0, true, false, 1, false},
@@ -167,6 +168,9 @@ const std::vector<Layout>& Layouts() {
       {"editor-4.27", -7, 522, 0, false, false, 3, false},
       {"4.27-split", -7, 522, 0, true, true, 3, false},
       {"5.6-split", -9, 522, 1017, true, true, 3, true},
+      {"4.27-bulk", -7, 522, 0, true, false, 2, false, true},
+      {"5.3-bulk", -8, 522, 1009, true, false, 2, true, true},
+      {"5.6-split-bulk", -9, 522, 1017, true, true, 2, true, true},
   };
   return layouts;
 }
@@ -308,7 +312,12 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
     w.Count("NamesReferencedFromExportDataCount", static_cast<int32_t>(nameCount));
   }
   if (v5 >= 1002) w.I64(-1);  // PayloadTocOffset
-  if (v5 >= 1009) w.I32(-1);  // DataResourceOffset
+  const bool dataResources = v5 >= 1009 && !spec.bulkData.empty();
+  if (dataResources) {
+    w.Later("DataResourceOffset", 4, true);
+  } else if (v5 >= 1009) {
+    w.I32(-1);  // DataResourceOffset: none
+  }
 
   // Name map.
   package.nameOffset = w.Pos();
@@ -493,6 +502,22 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
     AddTable(package, "PreloadDependencies", start, w.Pos());
   }
 
+  if (dataResources) {
+    // Version 1, one entry: the bulk payload, its offsets counted from BulkDataStartOffset.
+    start = w.Pos();
+    w.Set("DataResourceOffset", start);
+    w.I32(1);
+    w.I32(1);
+    w.U32(0);                                           // flags
+    w.I64(0);                                           // offset in the bulk data
+    w.I64(-1);                                          // duplicate offset: none
+    w.I64(static_cast<int64_t>(spec.bulkData.size()));  // size
+    w.I64(static_cast<int64_t>(spec.bulkData.size()));  // raw size
+    w.I32(1);                                           // outer: export 0
+    w.U32(0);                                           // legacy bulk data flags
+    AddTable(package, "DataResources", start, w.Pos());
+  }
+
   // The header ends here; the export data follows back to back.
   package.totalHeaderSize = w.Pos();
   w.Set("TotalHeaderSize", package.totalHeaderSize);
@@ -506,9 +531,11 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
     serial += x.data.size();
     w.Raw(x.data);
   }
-  // No bulk data: it would start behind the exports. LFV -9 cooks leave off the closing tag.
+  // Bulk data starts behind the exports (in the .uexp for a split package). LFV -9 cooks leave
+  // off the closing tag.
   package.bulkDataStartOffset = serial;
   w.Set("BulkDataStartOffset", static_cast<int64_t>(serial));
+  w.Raw(spec.bulkData);
   if (lfv > -9) w.U32(kPackageTag);
 
   for (const Pending& p : w.pending) {

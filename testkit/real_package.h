@@ -27,6 +27,7 @@ struct Layout {
   int32_t standardExports = 3;         // how many exports StandardSpec gives this layout
   bool unversionedProperties = false;  // PKG_UnversionedProperties (UE5 cooks); from UE5 1010 an
                                        // export record without it carries the script offsets
+  bool bulkData = false;               // StandardSpec gives the package a bulk payload
 };
 
 // The layouts the tests go over: cooked 4.14 (one export and several), 4.15, 4.16-4.26 (each
@@ -78,6 +79,9 @@ struct PackageSpec {
   std::vector<ThumbnailSpec> thumbnails;
   std::vector<AssetSpec> assets;
   Bytes assetDependencyData;
+  // Bulk data, written behind the export data (in the .uexp of a split package), where
+  // BulkDataStartOffset points; from UE5 1009 a data resource table in the header describes it.
+  Bytes bulkData;
 };
 
 // Where the builder put things, so tests can check results without a reader.

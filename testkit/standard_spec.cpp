@@ -107,6 +107,10 @@ PackageSpec StandardSpec(const Layout& layout, const std::string& folder, const 
   }
   if (layout.ue4Version >= 384) spec.softPackageReferences = {IndexOf(names, softReference)};
 
+  if (layout.bulkData) {  // e.g. a texture's mips
+    for (uint32_t i = 0; i < 64; ++i)
+      spec.bulkData.push_back(static_cast<char>(0x80 + (seed + i) % 0x80));
+  }
   if (!layout.cooked) {
     spec.searchableNames = {{1, {IndexOf(names, "StaticMesh")}}};
     Bytes image;

@@ -530,35 +530,46 @@ Walk WalkPackage(const RealPackage& p, const Layout& l, bool allowPadding = fals
   }
   if (!c.ok) return w;
 
-  // The tables in the header order, back to back from NameOffset to TotalHeaderSize.
-  const std::vector<std::string> order = editor ? std::vector<std::string>{"NameMap",
-                                                                           "SoftObjectPaths",
-                                                                           "GatherableText",
-                                                                           "Imports",
-                                                                           "Exports",
-                                                                           "CellExports",
-                                                                           "CellImports",
-                                                                           "Depends",
-                                                                           "SoftPackageReferences",
-                                                                           "SearchableNames",
-                                                                           "ThumbnailData",
-                                                                           "ThumbnailTable",
-                                                                           "AssetRegistry",
-                                                                           "AssetDependencyData",
-                                                                           "PreloadDependencies"}
-                                                : std::vector<std::string>{"NameMap",
-                                                                           "SoftObjectPaths",
-                                                                           "Imports",
-                                                                           "Exports",
-                                                                           "CellExports",
-                                                                           "CellImports",
-                                                                           "Depends",
-                                                                           "SoftPackageReferences",
-                                                                           "SearchableNames",
-                                                                           "ThumbnailData",
-                                                                           "ThumbnailTable",
-                                                                           "AssetRegistry",
-                                                                           "PreloadDependencies"};
+  // Data resources (UE5 1009 and later): entries describing payloads in the bulk data.
+  const int64_t resources = v5 >= 1009 ? Value(w, "DataResourceOffset") : -1;
+  std::vector<std::pair<int64_t, int64_t>> payloads;  // offset, size inside the bulk data
+  if (resources != -1 && resources != 0) {
+    c.pos = uint32_t(resources);
+    const int32_t version = c.I32(), count = c.I32();
+    if (version != 1 && version != 2) fail("data resource version");
+    for (int32_t i = 0; i < count && c.ok; ++i) {
+      c.Int(4);
+      if (version == 2) c.Skip(1);
+      const int64_t offset = c.Int(8);
+      c.Int(8);  // duplicate offset
+      const int64_t size = c.Int(8);
+      c.Int(8);  // raw size
+      object(c.I32());
+      c.Int(4);
+      payloads.push_back({offset, size});
+    }
+    add("DataResources", uint32_t(resources), c.pos);
+  }
+  if (!c.ok) return w;
+
+  // The tables in the header order (a cooked header holds some of them), back to back from
+  // NameOffset to TotalHeaderSize.
+  const std::vector<std::string> order = {"NameMap",
+                                          "SoftObjectPaths",
+                                          "GatherableText",
+                                          "Imports",
+                                          "Exports",
+                                          "CellExports",
+                                          "CellImports",
+                                          "Depends",
+                                          "SoftPackageReferences",
+                                          "SearchableNames",
+                                          "ThumbnailData",
+                                          "ThumbnailTable",
+                                          "AssetRegistry",
+                                          "AssetDependencyData",
+                                          "PreloadDependencies",
+                                          "DataResources"};
   std::vector<RealPackage::Table> sorted = w.tables;
   auto rank = [&](const std::string& n) {
     return std::find(order.begin(), order.end(), n) - order.begin();
@@ -600,8 +611,22 @@ Walk WalkPackage(const RealPackage& p, const Layout& l, bool allowPadding = fals
   const uint64_t bulk = uint64_t(Value(w, "BulkDataStartOffset"));
   if (bulk < next) fail("BulkDataStartOffset in front of the export data's end");
   const bool tag = l.legacyFileVersion > -9;
-  if (bulk != whole.size() - (tag ? 4 : 0))
+  const uint64_t dataEnd = whole.size() - (tag ? 4 : 0);  // behind the bulk data: the tag
+  if (bulk > dataEnd) fail("BulkDataStartOffset past the end");
+  // Bulk data fills what lies behind the exports; without any it starts at the tag.
+  if (!l.bulkData && bulk != dataEnd)
     fail("BulkDataStartOffset is not the total size less the tag");
+  if (l.bulkData && bulk != next) fail("bulk data does not follow the export data");
+  int64_t payloadEnd = 0;
+  for (const auto& payload : payloads) {
+    if (payload.first < 0 || payload.second < 0 ||
+        uint64_t(payload.first + payload.second) > dataEnd - bulk) {
+      fail("data resource outside the bulk data");
+    }
+    payloadEnd = std::max(payloadEnd, payload.first + payload.second);
+  }
+  if (!payloads.empty() && uint64_t(payloadEnd) != dataEnd - bulk)
+    fail("bulk data not all described");
   if (tag &&
       (whole.size() < 4 || memcmp(whole.data() + whole.size() - 4, "\xC1\x83\x2A\x9E", 4) != 0)) {
     fail("no closing tag");
