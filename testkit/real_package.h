@@ -32,7 +32,8 @@ struct Layout {
 
 // The layouts the tests go over: cooked 4.14 (one export and several), 4.15, 4.16-4.26 (each
 // distinct field layout once), 4.27, 5.0, 5.1, 5.2-5.5, 5.6+, an editor 4.x package with custom
-// versions and a thumbnail table, and a split package (.uasset + .uexp).
+// versions and a thumbnail table, and a split package (.uasset + .uexp); beyond that 4.13 (LFV -6),
+// editor 4.20 and 4.25, a 5.6 split package and packages with bulk data.
 const std::vector<Layout>& Layouts();
 const Layout& LayoutNamed(const std::string& label);
 
