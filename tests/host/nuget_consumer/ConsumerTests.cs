@@ -79,9 +79,16 @@ namespace Vantrel.Consumer
                             "Rename of the samples");
                 Assert.Equal(Path.Combine(folder, "Hero"), heroCut);
                 Assert.Equal(Path.Combine(folder, "Villain"), villainCut);
-                // The samples share their content: Villain's under Hero's names is Hero.
-                Assert.Equal(File.ReadAllBytes(hero), File.ReadAllBytes(output));
-                Assert.NotEqual(File.ReadAllBytes(villain), File.ReadAllBytes(output));
+                // Villain's content under Hero's names: Hero's package path and object name (each 3
+                // bytes shorter) in place of Villain's, Villain's export data behind the header as
+                // it was (the samples' export data differs).
+                byte[] villainBytes = File.ReadAllBytes(villain), outBytes = File.ReadAllBytes(output);
+                string outText = Encoding.Latin1.GetString(outBytes);
+                Assert.Equal(villainBytes.Length - 6, outBytes.Length);
+                Assert.Contains("/Game/Characters/Hero\0", outText);
+                Assert.DoesNotContain("Villain", outText);
+                Assert.NotEqual(File.ReadAllBytes(hero), outBytes);
+                Assert.Equal(villainBytes.Skip(villainBytes.Length - 100), outBytes.Skip(outBytes.Length - 100));
                 log.WriteLine("renamed " + villain + " under the names of " + hero + " to " + output +
                                   " (" + new FileInfo(output).Length + " bytes)");
             }
