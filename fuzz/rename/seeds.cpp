@@ -1,14 +1,16 @@
 // Seeds of the rename target: pairs of packages from the builder named as kPackageNames has them
 // (Hero and Villain first of all), written the four ways the output path can stand beforehand,
-// packages with a word changed so that one of the layout checks refuses them, and packages of
-// the sizes and name tables that cooked assets have (a few dozen names, bodies of 16 KiB to
-// half a MiB), so that the fuzzer starts from large inputs too.
+// packages with a word changed so that one of the layout checks refuses them, packages of the
+// sizes and name tables that cooked assets have (a few dozen names, bodies of 16 KiB to half a
+// MiB), so that the fuzzer starts from large inputs too, and Hero and Villain in each of the
+// engine's real layouts (the .uasset of a split package).
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "../common/seeds.h"
 #include "package_builder.h"
+#include "real_package.h"
 #include "rename_input.h"
 
 namespace vantrel_fuzz {
@@ -55,6 +57,23 @@ Package Cooked(const std::string& name, size_t bodySize) {
   return BuildPackage(names, bodySize);
 }
 
+// Hero's (one export) and Villain's .uasset files in one real layout, renamed over an earlier
+// output; the first export of Villain's holds exportBytes of data when that is not 0.
+Seed RealPair(const vantrel_test::Layout& layout, size_t exportBytes) {
+  vantrel_test::PackageSpec hero = vantrel_test::StandardSpec(layout, "Chars", "Hero", 1, 1);
+  vantrel_test::PackageSpec villain =
+      vantrel_test::StandardSpec(layout, "Chars", "Villain", layout.standardExports, 2);
+  std::string name = "real-" + layout.label + "-earlier-output";
+  if (exportBytes > 0) {
+    Bytes& data = villain.exports[0].data;
+    while (data.size() < exportBytes) data.push_back(static_cast<char>('0' + data.size() % 10));
+    name += "-" + std::to_string(exportBytes >> 10) + "k";
+  }
+  return {name, JoinRenameInput({kHero, kVillain, OutputBefore::kEarlierFile,
+                                 vantrel_test::BuildRealPackage(hero).uasset,
+                                 vantrel_test::BuildRealPackage(villain).uasset})};
+}
+
 }  // namespace
 
 std::vector<Seed> RenameSeeds() {
@@ -65,7 +84,7 @@ std::vector<Seed> RenameSeeds() {
   const auto size = [](const Package& p) { return static_cast<uint32_t>(p.bytes.size()); };
   // Two short entries that end before the summary would: found, but the package is too short.
   const Package tiny = BuildPackage({"V/Villain", "Villain"}, 0);
-  return {
+  std::vector<Seed> seeds = {
       Pair("hero-villain", kHero, hero, kVillain, villain),
       Pair("hero-villain-earlier-output", kHero, hero, kVillain, villain,
            OutputBefore::kEarlierFile),
@@ -113,6 +132,11 @@ std::vector<Seed> RenameSeeds() {
       Pair("cooked-hero-villain-512k", kHero, Cooked("Hero", 32 << 10).bytes, kVillain,
            Cooked("Villain", 512 << 10).bytes),
   };
+  for (const vantrel_test::Layout& layout : vantrel_test::Layouts()) {
+    seeds.push_back(RealPair(layout, 0));
+  }
+  seeds.push_back(RealPair(vantrel_test::LayoutNamed("4.14"), 192 << 10));
+  return seeds;
 }
 
 }  // namespace vantrel_fuzz
