@@ -1,0 +1,144 @@
+#include "rename_job.h"
+
+#include <vector>
+
+#include "check_report.h"
+#include "companions.h"
+#include "console.h"
+#include "diff_summary.h"
+#include "files.h"
+#include "library.h"
+#include "library_path.h"
+#include "name_strings.h"
+
+namespace vantrel_cli {
+
+namespace {
+
+const char kNotTwoLine[] = "Error: Failed to find first or second occurance of filename.";
+
+void Fail(RenameOutcome* outcome, const std::string& line) {
+  outcome->err += "vantrel-rename: " + line + "\n";
+}
+
+// Why the library could not read an input, in the system's words; empty when it can be read.
+std::string WhyUnreadable(const std::string& path) {
+  std::string reason;
+  const Kind kind = KindOf(path, nullptr, &reason);
+  if (kind == Kind::kFolder) return "it is a folder";
+  if (kind != Kind::kFile) return reason;
+  std::vector<char> bytes;
+  if (!ReadRange(path, 0, 1, &bytes, &reason)) return reason;
+  return std::string();
+}
+
+// After a failed rename: the program's own line saying which file and why.
+void Explain(const std::string& lines, const std::string& first, const std::string& second,
+             const std::string& narrowFirst, const std::string& narrowSecond,
+             const std::string& output, RenameOutcome* outcome) {
+  for (const std::string* path : {&first, &second}) {
+    const std::string why = WhyUnreadable(*path);
+    if (!why.empty()) {
+      Fail(outcome, "cannot read " + *path + ": " + why);
+      return;
+    }
+  }
+  if (lines.find(kNotTwoLine) != std::string::npos) {
+    // The library stops at the first package whose name it does not find twice.
+    const std::string* paths[2] = {&first, &second};
+    const std::string names[2] = {SearchedName(narrowFirst), SearchedName(narrowSecond)};
+    for (int i = 0; i < 2; ++i) {
+      std::vector<char> data;
+      std::string reason;
+      if (!ReadWhole(*paths[i], &data, &reason)) continue;
+      const size_t found = StringsHolding(names[i], data).size();
+      if (found < 2) {
+        Fail(outcome, *paths[i] + ": " + (found == 0 ? "no string" : "only one string") +
+                          " of the package holds \"" + FromLibraryText(names[i]) +
+                          "\" (the name the library searched: the file name up to its first "
+                          "'.'); no output written");
+        return;
+      }
+    }
+  }
+  const std::string against = WhyNotWritable(output);
+  if (!against.empty()) {
+    Fail(outcome, "cannot write " + output + ": " + against);
+    return;
+  }
+  Fail(outcome, "no output written (see the library's line above)");
+}
+
+}  // namespace
+
+RenameOutcome RunRename(const std::string& first, const std::string& second,
+                        const std::string& output, const RenameOptions& options) {
+  RenameOutcome outcome;
+  std::string narrowFirst, narrowSecond, narrowOutput, reason;
+  if (!InputPathForLibrary(first, &narrowFirst, &reason)) {
+    Fail(&outcome, "cannot hand " + first + " to the library: " + reason);
+    return outcome;
+  }
+  if (!InputPathForLibrary(second, &narrowSecond, &reason)) {
+    Fail(&outcome, "cannot hand " + second + " to the library: " + reason);
+    return outcome;
+  }
+  if (!OutputPathForLibrary(output, &narrowOutput, &reason)) {
+    Fail(&outcome, "cannot hand " + output + " to the library: " + reason);
+    return outcome;
+  }
+
+  // The second package is kept for the summary: the output may replace it.
+  std::vector<char> before;
+  if (options.summary) ReadWhole(second, &before, &reason);
+
+  // The companions first, as temporaries; the library's own output is the last to be written.
+  const std::vector<Companion> companions =
+      options.companions ? FindCompanions(second) : std::vector<Companion>();
+  std::vector<StagedFile> staged;
+  if (WhyNotWritable(output).empty() && !StageCompanions(companions, output, &staged, &reason)) {
+    Fail(&outcome, reason + "; no output written");
+    return outcome;
+  }
+
+  std::string lines;
+  const int result = CallRename(narrowFirst, narrowSecond, narrowOutput, &lines);
+  outcome.out += FromLibraryText(lines);
+  if (result != 1) {
+    AbandonStaged(&staged);
+    Explain(lines, first, second, narrowFirst, narrowSecond, output, &outcome);
+    return outcome;
+  }
+  if (!CommitStaged(&staged, &reason)) {
+    Fail(&outcome, reason + "; " + output + " is written, but its companions are not all in place");
+    return outcome;
+  }
+  outcome.written = true;
+
+  // Companions beside the output that the kept package does not have belong to the old one.
+  for (const char* extension : kCompanionExtensions) {
+    bool carried = false;
+    for (const Companion& companion : companions) carried = carried || companion.extension == extension;
+    const std::string beside = WithExtension(output, extension);
+    if (!carried && KindOf(beside) == Kind::kFile) {
+      outcome.err += "vantrel-rename: warning: " + beside + " was left as it was (" +
+                     (options.companions ? NamePart(second) + " has no " + extension
+                                         : std::string("--no-companions")) +
+                     "); it does not belong to the new " + NamePart(output) + "\n";
+    }
+  }
+  if (options.summary) {
+    std::vector<char> after;
+    ReadWhole(output, &after, &reason);
+    outcome.out += SummaryText(second, before, output, after, 20);
+  }
+  if (options.check) {
+    const CheckReport report = CheckPackage(output, SearchedName(narrowOutput));
+    outcome.consistent = report.verdict == Verdict::kConsistent;
+    outcome.out += options.oneLineCheck ? "  check: " + VerdictLine(report) + "\n"
+                                        : "Check of the output:\n" + ReportText(report);
+  }
+  return outcome;
+}
+
+}  // namespace vantrel_cli
