@@ -331,7 +331,9 @@ TEST_F(Cli, CheckSaysWhatARenameWouldReplace) {
   const size_t newline = run.out.find('\n');
   ASSERT_NE(newline, std::string::npos);
   const std::string hero = run.out.substr(0, newline), hat = run.out.substr(newline + 1);
-  EXPECT_EQ(hero.rfind("{\"path\":\"" + mods + "/Hero.uasset\"", 0), 0u) << hero;
+  std::string escaped;  // the path as a JSON string holds it
+  for (char ch : mods + "/Hero.uasset") escaped += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+  EXPECT_EQ(hero.rfind("{\"path\":\"" + escaped + "\"", 0), 0u) << hero;
   EXPECT_TRUE(Contains(hero, "\"replaced\":[{\"at\":192,\"text\":\"/Game/Characters/Hero\"},"
                              "{\"at\":222,\"text\":\"Hero\"}]")) << hero;
   EXPECT_TRUE(Contains(hero, "\"ownNames\":true")) << hero;
