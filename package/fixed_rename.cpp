@@ -4,28 +4,27 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "../lib/messages.h"
+#include "../base/messages.h"
+#include "layout.h"
 #include "rename_parts.h"
 
 namespace vantrel {
 
 namespace {
 
-const unsigned int HeaderPatchOffsets[7] = {24, 61, 69, 81, 161, 165, 185};
-const unsigned int kHeaderSize = 189;
-const unsigned int kIndirectWordSource = 61;
-const unsigned int kIndirectWordDistance = 32;
-
 // The second package is patched and cut around its entries: they must lie in order without
 // overlapping, the header words and the word the header points at must lie inside it.
 bool SecondPackageLayoutSound(const Package& second) {
-  if (static_cast<uint64_t>(second.pos1) + static_cast<uint64_t>(second.len1) + 8 > second.pos2)
+  if (static_cast<uint64_t>(second.pos1) + static_cast<uint64_t>(second.len1) + kNameEntryOverhead >
+      second.pos2)
     return false;
-  if (second.size < kHeaderSize) return false;
+  if (second.size < kHeaderWordsEnd) return false;
   const uint64_t indirect =
       static_cast<uint64_t>(ReadWord(second.data + kIndirectWordSource)) + kIndirectWordDistance;
   return indirect + 4 <= second.size;
 }
+
+uint32_t EntrySize(int32_t length) { return static_cast<uint32_t>(length) + kNameEntryOverhead; }
 
 }  // namespace
 
@@ -42,12 +41,12 @@ int FixedPositionRename(Package* first, Package* second, const char* file2Path,
   // The indirect word's position is taken before the header words change.
   const uint32_t indirect = ReadWord(second->data + kIndirectWordSource) + kIndirectWordDistance;
   AddToWord(second->data + indirect, sizeDelta);
-  for (unsigned int offset : HeaderPatchOffsets) AddToWord(second->data + offset, sizeDelta);
+  for (unsigned int offset : kHeaderPatchOffsets) AddToWord(second->data + offset, sizeDelta);
 
-  const Splice splice{second->pos1, second->pos1 + static_cast<uint32_t>(second->len1) + 8,
-                      first->pos1,  static_cast<uint32_t>(first->len1) + 8,
-                      second->pos2, second->pos2 + static_cast<uint32_t>(second->len2) + 8,
-                      first->pos2,  static_cast<uint32_t>(first->len2) + 8};
+  const Splice splice{second->pos1, second->pos1 + EntrySize(second->len1),
+                      first->pos1,  EntrySize(first->len1),
+                      second->pos2, second->pos2 + EntrySize(second->len2),
+                      first->pos2,  EntrySize(first->len2)};
   return WriteSplicedOutput(outputPath, *first, *second, splice);
 }
 

@@ -21,7 +21,7 @@
 
 #include <vector>
 
-#include "../lib/messages.h"
+#include "../base/messages.h"
 #include "header.h"
 #include "little_endian.h"
 #include "rename_parts.h"

@@ -5,11 +5,12 @@
 
 #include <new>
 
-#include "../lib/messages.h"
-#include "../text/path.h"
-#include "../text/search.h"
+#include "../base/messages.h"
 #include "header.h"
+#include "layout.h"
+#include "name_search.h"
 #include "output_file.h"
+#include "path.h"
 #include "reader.h"
 #include "rename_parts.h"
 
@@ -23,7 +24,9 @@ bool EntryInside(const Package& package, unsigned int pos, int32_t* length) {
   if (static_cast<uint64_t>(pos) + 4 > package.size) return false;
   const int32_t value = static_cast<int32_t>(ReadWord(package.data + pos));
   if (value < 0) return false;
-  if (static_cast<uint64_t>(pos) + static_cast<uint64_t>(value) + 8 > package.size) return false;
+  if (static_cast<uint64_t>(pos) + static_cast<uint64_t>(value) + kNameEntryOverhead > package.size) {
+    return false;
+  }
   *length = value;
   return true;
 }
@@ -65,8 +68,11 @@ bool LoadPackage(char* path, Package* package) {
   TurnPathIntoFilename(&baseName);
   package->pos1 = 0;
   package->pos2 = 0;
-  FindTwoStringPositions(baseName, package->data, package->size, &package->pos1, &package->pos2);
-  if (package->pos1 == 0 || package->pos2 == 0) {
+  const int found =
+      FindNameEntries(baseName, package->data, package->size, &package->pos1, &package->pos2);
+  // An entry at position 0 (its text at byte 4) cannot be told from a missing one by the
+  // export's result, and counts as missing here too.
+  if (found < 2 || package->pos1 == 0 || package->pos2 == 0) {
     delete[] package->data;
     return false;
   }
