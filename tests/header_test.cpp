@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../package/header.h"
+#include "package/header.h"
 #include "package_builder.h"
 #include "real_package.h"
 
