@@ -14,6 +14,7 @@
 #include "base/messages.h"
 #include "files.h"
 #include "package_builder.h"
+#include "real_package.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -344,6 +345,73 @@ TEST_F(Cli, CheckSaysWhatARenameWouldReplace) {
   const ProgramRun text = Go({"check", mods + "/Hat.uasset"});
   EXPECT_TRUE(Contains(text.out, "  replaced:   0x0000c0 \"/Game/UI/ChatBox\"\n")) << text.out;
   EXPECT_TRUE(Contains(text.out, "  also holds: ")) << text.out;
+}
+
+// Packages in the engine's layouts: check passes on them, a rename carries the companions and
+// writes the package the builder writes under the new names, and its check passes too.
+TEST_F(Cli, RealLayoutsCheckAndRename) {
+  for (const char* label : {"4.14-multi", "4.27", "4.27-split", "5.6-split", "editor-4.27"}) {
+    const vantrel_test::Layout& layout = vantrel_test::LayoutNamed(label);
+    std::string plain = label;  // a folder without a dot
+    for (char& ch : plain) ch = ch == '.' ? '_' : ch;
+    const std::string in = mods + "/" + plain, to = out + "/" + plain;
+    fs::create_directories(P(in));
+    fs::create_directories(P(to));
+    const auto heroSpec = vantrel_test::StandardSpec(layout, "Characters", "Hero", 3, 1);
+    const auto villainSpec = vantrel_test::StandardSpec(layout, "Characters", "Villain", 3, 2);
+    const auto villain = vantrel_test::BuildRealPackage(villainSpec);
+    vantrel_test::WriteRealPackage(in, "Hero", vantrel_test::BuildRealPackage(heroSpec));
+    vantrel_test::WriteRealPackage(in, "Villain", villain);
+
+    const ProgramRun check = Go({"check", in + "/Hero.uasset", in + "/Villain.uasset"});
+    EXPECT_EQ(check.status, 0) << label << "\n" << check.out;
+    EXPECT_TRUE(Contains(check.out, layout.split ? "split (.uasset + .uexp)" : "single file")) << label;
+
+    const ProgramRun run = Go({in + "/Hero.uasset", in + "/Villain.uasset", to + "/Hero.uasset"});
+    EXPECT_EQ(run.status, 0) << label << "\n" << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "  verdict:    consistent\n")) << label << "\n" << run.out;
+    const auto expected = vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardSpec(heroSpec, villainSpec));
+    EXPECT_EQ(Get(to + "/Hero.uasset"), expected.uasset) << label;
+    EXPECT_EQ(Exists(to + "/Hero.uexp"), layout.split) << label;
+    if (layout.split) {
+      EXPECT_EQ(Get(to + "/Hero.uexp"), villain.uexp) << label;
+    }
+  }
+}
+
+// What check finds wrong in a split package, and where.
+TEST_F(Cli, CheckFindsTheFirstProblem) {
+  const vantrel_test::Layout& layout = vantrel_test::LayoutNamed("4.27-split");
+  const auto hero = vantrel_test::BuildRealPackage(vantrel_test::StandardSpec(layout, "Characters", "Hero", 3, 1));
+  const auto villain = vantrel_test::BuildRealPackage(vantrel_test::StandardSpec(layout, "Characters", "Villain", 4, 2));
+  struct Case {
+    const char* what;
+    Bytes uasset, uexp;  // no .uexp when empty
+    int status;
+    std::string problem;
+  };
+  Bytes cut(hero.uasset.begin(), hero.uasset.begin() + 100);
+  const Case cases[] = {
+      {"consistent", hero.uasset, hero.uexp, 0, ""},
+      {"missing .uexp", hero.uasset, Bytes(), 1, "NOT consistent: the .uexp is missing"},
+      {"another package's .uexp", hero.uasset, villain.uexp, 1,
+       "NOT consistent: the export data ends at byte " + std::to_string(hero.uexp.size() - 4) +
+           " of the .uexp, which holds " + std::to_string(villain.uexp.size() - 4)},
+      {"cut short", cut, hero.uexp, 1, "NOT consistent: "},
+      {"not a package", Bytes(300, 'x'), Bytes(), 1,
+       "NOT consistent: not a package file: it does not start with the package tag"},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = root + "/case";
+    fs::remove_all(P(folder));
+    fs::create_directories(P(folder));
+    Put(folder + "/Hero.uasset", c.uasset);
+    if (!c.uexp.empty()) Put(folder + "/Hero.uexp", c.uexp);
+    const ProgramRun run = Go({"check", folder + "/Hero.uasset"});
+    EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.out;
+    EXPECT_TRUE(Contains(run.out, "  verdict:    " + (c.problem.empty() ? "consistent" : c.problem)))
+        << c.what << "\n" << run.out;
+  }
 }
 
 TEST_F(Cli, HelpForTheProgramAndEachVerb) {

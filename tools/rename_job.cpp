@@ -114,6 +114,10 @@ RenameOutcome RunRename(const std::string& first, const std::string& second,
     return outcome;
   }
   outcome.written = true;
+  for (const Companion& companion : companions) {
+    outcome.out += "Copied " + companion.path + " to " + WithExtension(output, companion.extension) +
+                   " (" + std::to_string(companion.size) + " bytes)\n";
+  }
 
   // Companions beside the output that the kept package does not have belong to the old one.
   for (const char* extension : kCompanionExtensions) {
