@@ -6,6 +6,7 @@
 #include "companions.h"
 #include "console.h"
 #include "diff_summary.h"
+#include "export_data.h"
 #include "files.h"
 #include "library.h"
 #include "library_path.h"
@@ -135,6 +136,15 @@ RenameOutcome RunRename(const std::string& first, const std::string& second,
     std::vector<char> after;
     ReadWhole(output, &after, &reason);
     outcome.out += SummaryText(second, before, output, after, 20);
+    outcome.out += ExportDataText(second, before, after);
+    for (const Companion& companion : companions) {
+      std::vector<char> from, to;
+      const std::string copy = WithExtension(output, companion.extension);
+      const bool same = ReadWhole(companion.path, &from, &reason) && ReadWhole(copy, &to, &reason) &&
+                        from == to;
+      outcome.out += copy + ": " + std::to_string(to.size()) + " bytes, " +
+                     (same ? "the same as " : "NOT the same as ") + companion.path + "\n";
+    }
   }
   if (options.check) {
     const CheckReport report = CheckPackage(output, SearchedName(narrowOutput));
