@@ -291,6 +291,11 @@ TEST_F(Cli, BatchRunsTheListInOrder) {
   list += mods + "/Hero.uasset\t" + out + "/Two.uasset\n";                          // two fields
   list += mods + "/Hero.uasset\t" + mods + "/Villain.uasset\t" + out + "/One.uasset\n";  // again
   list += mods + "/Missing.uasset\t" + mods + "/Villain.uasset\t" + out + "/Seven.uasset\r\n";
+  for (const char* name : names) {  // lines 12 to 23: failing searches between renames
+    list += mods + "/Nameless.uasset\t" + mods + "/Villain.uasset\t" + out + "/N" + name + ".uasset\n";
+    list += mods + "/Hero.uasset\t" + mods + "/Villain.uasset\t" + out + "/H" + name + ".uasset\n";
+  }
+  Put(mods + "/Nameless.uasset", BuildPackage({"/Game/Other/Thing", "Thing", "None"}).bytes);
   Put(root + "/list.txt", Bytes(list.begin(), list.end()));
 
   const ProgramRun run = Go({"--batch", root + "/list.txt", "-j", "4"});
@@ -305,7 +310,16 @@ TEST_F(Cli, BatchRunsTheListInOrder) {
   for (const char* name : names) {
     EXPECT_EQ(Get(out + "/" + name + ".uexp"), Get(mods + "/Villain.uexp")) << name;
   }
-  EXPECT_TRUE(Contains(run.out, "6 written (6 not consistent), 1 failed, 2 lines skipped\n")) << run.out;
+  // Each line's lines are its own: the library's search failure only under the failing lines.
+  for (int line = 12; line <= 23; ++line) {
+    const size_t at = run.out.find("line " + std::to_string(line) + ": ");
+    ASSERT_NE(at, std::string::npos) << line;
+    const size_t end = run.out.find("\nline ", at);
+    const std::string block = run.out.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    EXPECT_EQ(Contains(block, VANTREL_MSG_NOT_TWO), line % 2 == 0) << block;
+    EXPECT_EQ(Contains(block, "VantrelLib.RenameUasset: Wrote "), line % 2 == 1) << block;
+  }
+  EXPECT_TRUE(Contains(run.out, "12 written (12 not consistent), 7 failed, 2 lines skipped\n")) << run.out;
   EXPECT_TRUE(Contains(run.err, root + "/list.txt:9: expected FIRST<TAB>SECOND<TAB>OUTPUT, found 2 fields"))
       << run.err;
   EXPECT_TRUE(Contains(run.err, root + "/list.txt:10: " + out + "/One.uasset is the output of line 3 too"))

@@ -59,9 +59,12 @@ std::vector<char> Writable(const std::string& text) {
 
 bool LoadLibraryOnce(std::string* lines, std::string* error) {
   std::call_once(loaded, [lines]() {
-    *lines = CatchLibraryLines([]() {
-      void* module = LoadByName(&loadError);
+    // The load prints the attach line before the library's lines are routed to the program.
+    void* module = nullptr;
+    *lines = CatchStdout([&module]() { module = LoadByName(&loadError); });
+    *lines += CatchLibraryLines([&module]() {
       if (module == nullptr) return;
+      RouteLibraryLines(module);
       renameUasset = reinterpret_cast<RenameFunction>(Export(module, "RenameUasset"));
       if (renameUasset == nullptr) loadError = std::string(kLibraryName) + " has no RenameUasset";
     });

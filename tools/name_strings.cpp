@@ -25,7 +25,7 @@ std::vector<NameString> StringsHolding(const std::string& name, const std::vecto
   unsigned int pos1 = 0, pos2 = 0;
   int count = 0;
   // The search prints its lines for fewer than two and for a third; they are not wanted here.
-  CatchLibraryLines([&]() {
+  CatchInternalLines([&]() {
     count = vantrel::FindNameEntries(name.c_str(), data.data(), size, &pos1, &pos2);
   });
   if (count >= 1) found.push_back({pos1, StringAt(data, pos1 + 4)});

@@ -1,5 +1,7 @@
 #include "rename_job.h"
 
+#include <ctype.h>
+
 #include <vector>
 
 #include "check_report.h"
@@ -17,6 +19,14 @@ namespace vantrel_cli {
 namespace {
 
 const char kNotTwoLine[] = "Error: Failed to find first or second occurance of filename.";
+
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (tolower(static_cast<unsigned char>(a[i])) != tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
 
 void Fail(RenameOutcome* outcome, const std::string& line) {
   outcome->err += "vantrel-rename: " + line + "\n";
@@ -131,6 +141,12 @@ RenameOutcome RunRename(const std::string& first, const std::string& second,
                                          : std::string("--no-companions")) +
                      "); it does not belong to the new " + NamePart(output) + "\n";
     }
+  }
+  const std::string carried = SearchedName(narrowFirst), named = SearchedName(narrowOutput);
+  if (!SameName(carried, named)) {
+    outcome.err += "vantrel-rename: warning: " + output + " carries the names of " + NamePart(first) +
+                   " (" + FromLibraryText(carried) + ") under another file name; the engine finds a "
+                   "package by its file name\n";
   }
   if (options.summary) {
     std::vector<char> after;
