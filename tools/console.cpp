@@ -117,8 +117,13 @@ bool ErrIsTerminal() {
 }
 
 void Progress(const std::string& text) {
-  // Carriage return, the text, and erase to the end of the line.
-  Err("\r" + text + "\x1b[K");
+  // Back to the line's start, the text, and blanks over what is left of the previous one
+  // (no escape sequences: older Windows consoles print them as they are).
+  static size_t shown = 0;
+  std::string line = "\r" + text;
+  if (text.size() < shown) line += std::string(shown - text.size(), ' ') + "\r" + text;
+  shown = text.size();
+  Err(line);
 }
 
 std::string FromLibraryText(const std::string& text) {
