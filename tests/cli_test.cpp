@@ -185,6 +185,14 @@ TEST_F(Cli, RenameCarriesTheCompanions) {
     EXPECT_FALSE(Exists(out + "/Hero.uptnl")) << c.what;
     EXPECT_FALSE(HasTemporaries(root)) << c.what;
   }
+
+  // A companion beside the output that Villain does not have stays, with a warning.
+  Put(out + "/Hero.uptnl", Bytes{'o', 'l', 'd'});
+  const ProgramRun run = Go({mods + "/Hero.uasset", mods + "/Villain.uasset", out + "/Hero.uasset"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(Contains(run.err, "vantrel-rename: warning: " + out + "/Hero.uptnl was left as it was "
+                                "(Villain.uasset has no .uptnl)")) << run.err;
+  EXPECT_EQ(Get(out + "/Hero.uptnl"), (Bytes{'o', 'l', 'd'}));
 }
 
 // Every failure: one line naming the file and the reason, a non-zero exit, and every output
@@ -280,6 +288,13 @@ TEST_F(Cli, PathsTheLibraryWouldCutWrong) {
     EXPECT_TRUE(Exists(c.output)) << c.what;
   }
   EXPECT_EQ(Get(unicode + "/D.uasset"), Get(out + "/A.uasset"));
+
+  // The same through a batch list, whose paths are UTF-8.
+  const std::string list = unicode + "/Hero.uasset\t" + unicode + "/Villain.uasset\t" + unicode + "/E.uasset\n";
+  Put(unicode + "/list.txt", Bytes(list.begin(), list.end()));
+  const ProgramRun batch = Go({"--batch", unicode + "/list.txt"});
+  EXPECT_EQ(batch.status, 0) << batch.out << batch.err;
+  EXPECT_EQ(Get(unicode + "/E.uasset"), Get(out + "/A.uasset"));
 }
 
 TEST_F(Cli, BatchRunsTheListInOrder) {
@@ -405,6 +420,8 @@ TEST_F(Cli, CheckFindsTheFirstProblem) {
     std::string problem;
   };
   Bytes cut(hero.uasset.begin(), hero.uasset.begin() + 100);
+  const auto single = vantrel_test::BuildRealPackage(
+      vantrel_test::StandardSpec(vantrel_test::LayoutNamed("4.27"), "Characters", "Hero", 3, 1));
   const Case cases[] = {
       {"consistent", hero.uasset, hero.uexp, 0, ""},
       {"missing .uexp", hero.uasset, Bytes(), 1, "NOT consistent: the .uexp is missing"},
@@ -412,6 +429,8 @@ TEST_F(Cli, CheckFindsTheFirstProblem) {
        "NOT consistent: the export data ends at byte " + std::to_string(hero.uexp.size() - 4) +
            " of the .uexp, which holds " + std::to_string(villain.uexp.size() - 4)},
       {"cut short", cut, hero.uexp, 1, "NOT consistent: "},
+      {"a .uexp beside a single file", single.uasset, hero.uexp, 1,
+       "NOT consistent: a .uexp lies beside a package whose header (TotalHeaderSize"},
       {"not a package", Bytes(300, 'x'), Bytes(), 1,
        "NOT consistent: not a package file: it does not start with the package tag"},
   };

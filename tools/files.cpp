@@ -149,7 +149,18 @@ std::string WithExtension(const std::string& path, const std::string& extension)
 }
 
 std::string WhyNotWritable(const std::string& path) {
-  if (KindOf(path) == Kind::kFolder) return "a folder has that name";
+  const Kind kind = KindOf(path);
+  if (kind == Kind::kFolder) return "a folder has that name";
+  // An existing file must be one that could be written (the library refuses others too).
+#if defined(_WIN32)
+  const DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
+  if (kind == Kind::kFile && attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_READONLY)) {
+    return "it is read-only";
+  }
+#else
+  if (kind == Kind::kFile && access(path.c_str(), W_OK) != 0) return "it is not writable";
+#endif
   std::string folder = FolderPart(path);
   if (folder.empty()) return std::string();
   std::string reason;

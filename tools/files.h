@@ -32,7 +32,8 @@ std::string Stem(const std::string& path);
 // The path with its file name's last extension replaced (extension with its dot).
 std::string WithExtension(const std::string& path, const std::string& extension);
 
-// Why a file cannot be written at path: its folder is missing, or a folder stands there.
+// Why a file cannot be written at path: its folder is missing, a folder stands there, or the
+// file there is read-only.
 // Empty when nothing is known against it.
 std::string WhyNotWritable(const std::string& path);
 
