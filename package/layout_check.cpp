@@ -217,26 +217,35 @@ bool CheckTables(Check& k, LayoutReading* reading, uint64_t nameMapEnd) {
                      "data resources", [&](Cursor& c) { return ReadDataResources(c); })) {
     return false;
   }
-  // Tables whose contents are not read: their starts only.
+  // Tables whose contents are not read: their starts only, and a count (where there is one)
+  // that is not negative and has an offset when it is not 0.
   const struct {
     bool has;
+    int32_t count;
     int32_t offset;
     OffsetKind kind;
     const char* name;
   } unread[] = {
-      {HasGatherableText(l), s.gatherableTextDataOffset, OffsetKind::kGatherableTextDataOffset,
-       "gatherable text"},
-      {HasMetaDataOffset(l), s.metaDataOffset, OffsetKind::kMetaDataOffset, "metadata"},
-      {HasCells(l), s.cellExportOffset, OffsetKind::kCellExportOffset, "cell exports"},
-      {HasCells(l), s.cellImportOffset, OffsetKind::kCellImportOffset, "cell imports"},
-      {HasImportTypeHierarchies(l), s.importTypeHierarchiesOffset,
+      {HasGatherableText(l), s.gatherableTextDataCount, s.gatherableTextDataOffset,
+       OffsetKind::kGatherableTextDataOffset, "gatherable text"},
+      {HasMetaDataOffset(l), 0, s.metaDataOffset, OffsetKind::kMetaDataOffset, "metadata"},
+      {HasCells(l), s.cellExportCount, s.cellExportOffset, OffsetKind::kCellExportOffset,
+       "cell exports"},
+      {HasCells(l), s.cellImportCount, s.cellImportOffset, OffsetKind::kCellImportOffset,
+       "cell imports"},
+      {HasImportTypeHierarchies(l), s.importTypeHierarchiesCount, s.importTypeHierarchiesOffset,
        OffsetKind::kImportTypeHierarchiesOffset, "import type hierarchies"},
-      {HasWorldTileInfo(l), s.worldTileInfoDataOffset, OffsetKind::kWorldTileInfoDataOffset,
+      {HasWorldTileInfo(l), 0, s.worldTileInfoDataOffset, OffsetKind::kWorldTileInfoDataOffset,
        "world tile info"},
   };
   for (const auto& u : unread) {
     if (!u.has) continue;
     if (!TableOffset(k, u.offset, FieldAt(s, u.kind), &present)) return false;
+    if (u.count < 0 || (u.count > 0 && !present)) {
+      k.problem = HeaderProblem{u.count < 0 ? "negative table count" : "table with entries but no offset",
+                                FieldAt(s, u.kind) - 4};
+      return false;
+    }
     Unread(k, u.offset, u.name);
   }
   return CheckTableOrder(k.data, &k.tables, nameMapEnd, k.headerEnd, l.cooked, &k.problem);
