@@ -141,7 +141,7 @@ void AddTable(RealPackage& package, const std::string& name, uint32_t start, uin
 const std::vector<Layout>& Layouts() {
   // label, LegacyFileVersion, UE4 version, UE5 version, cooked, split, exports, unversioned props
   static const std::vector<Layout> layouts = {
-      {"4.13", -6, 507, 0, true, false, 3, false},
+      {"4.13", -6, 505, 0, true, false, 3, false},
       {"4.14", -7, 508, 0, true, false, 1, false},
       {"4.14-multi", -7, 508, 0, true, false, 4, false},
       {"4.15", -7, 510, 0, true, false, 3, false},
@@ -189,6 +189,7 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
   if (v4 < 507) preloadTotal = 0;
 
   RealPackage package{};
+  package.layout = L;
   Writer w;
 
   // The summary, field by field in file order.

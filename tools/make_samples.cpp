@@ -1,37 +1,39 @@
-// Writes the bundled sample packages (samples/Hero.uasset, samples/Villain.uasset) with the
-// testkit's builder. Their names differ in length, so renaming one into the other moves the
-// header's offsets.
+// Writes the bundled sample packages with the testkit's real-layout builder:
+//   samples/Hero.uasset, samples/Villain.uasset: cooked 4.14 packages with four exports each;
+//   samples/split/Hero.uasset + .uexp, samples/split/Villain.uasset + .uexp: cooked 4.27
+//   packages whose export data lies in the .uexp.
+// The two names differ in length, so renaming one into the other moves the header's offsets;
+// the export data differs between the two.
 #include <stdio.h>
 
-#include <fstream>
 #include <string>
 
-#include "package_builder.h"
+#include "real_package.h"
 
 namespace {
 
-bool Write(const std::string& path, const vantrel_test::Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
-
-vantrel_test::Bytes Sample(const std::string& name) {
-  return vantrel_test::BuildPackage({"/Game/Characters/" + name, name, "/Script/CoreUObject",
-                                     "/Script/Engine", "Class", "Package", "SkeletalMesh", "None"},
-                                    4096)
-      .bytes;
+bool WriteSample(const std::string& folder, const std::string& layout, const std::string& base,
+                 uint32_t seed) {
+  using namespace vantrel_test;
+  const Layout& l = LayoutNamed(layout);
+  const RealPackage package = BuildRealPackage(StandardSpec(l, "Characters", base, 4, seed));
+  const std::string path = WriteRealPackage(folder, base, package);
+  FILE* check = fopen(path.c_str(), "rb");
+  if (!check) {
+    fprintf(stderr, "make_samples: cannot write %s\n", path.c_str());
+    return false;
+  }
+  fclose(check);
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string folder = argc > 1 ? argv[1] : "samples";
-  for (const char* name : {"Hero", "Villain"}) {
-    if (!Write(folder + "/" + name + ".uasset", Sample(name))) {
-      fprintf(stderr, "make_samples: cannot write %s/%s.uasset\n", folder.c_str(), name);
-      return 1;
-    }
-  }
-  return 0;
+  return WriteSample(folder, "4.14", "Hero", 1) && WriteSample(folder, "4.14", "Villain", 2) &&
+                 WriteSample(folder + "/split", "4.27-split", "Hero", 1) &&
+                 WriteSample(folder + "/split", "4.27-split", "Villain", 2)
+             ? 0
+             : 1;
 }
