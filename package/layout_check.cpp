@@ -104,8 +104,15 @@ bool CheckExportData(const Summary& s, uint32_t size, const std::vector<ExportRe
       end += static_cast<uint64_t>(e.serialSize);
     }
   }
-  if (static_cast<uint64_t>(s.totalHeaderSize) < size && end > size) {
+  // A package whose export data lies in the same file holds its bulk data there too.
+  const bool oneFile = static_cast<uint64_t>(s.totalHeaderSize) < size;
+  if (oneFile && end > size) {
     *problem = HeaderProblem{"export data runs past the end of the file", size};
+    return false;
+  }
+  if (oneFile && s.bulkDataStartOffset > static_cast<int64_t>(size)) {
+    *problem = HeaderProblem{"BulkDataStartOffset lies past the end of the file",
+                             FieldAt(s, OffsetKind::kBulkDataStartOffset)};
     return false;
   }
   if (s.bulkDataStartOffset < 0 || static_cast<uint64_t>(s.bulkDataStartOffset) < end) {

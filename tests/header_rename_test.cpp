@@ -14,6 +14,7 @@
 #include "library.h"
 #include "package/header.h"
 #include "package_builder.h"
+#include "damaged_package.h"
 #include "real_package.h"
 #include "reference_search.h"
 
@@ -66,7 +67,7 @@ const NamePair kPairs[] = {
     {"longer path, shorter base", "Characters/Heroes", "Ada", "Chars", "Villain"},
 };
 
-TEST(RealRename, WritesWhatTheBuilderWritesForTheSecondsContentUnderTheFirstsNames) {
+TEST(HeaderRename, WritesWhatTheBuilderWritesForTheSecondsContentUnderTheFirstsNames) {
   for (const Layout& layout : vantrel_test::Layouts()) {
     for (const NamePair& pair : kPairs) {
       SCOPED_TRACE(layout.label + ", " + pair.what);
@@ -100,7 +101,7 @@ TEST(RealRename, WritesWhatTheBuilderWritesForTheSecondsContentUnderTheFirstsNam
 
 // A cooked 4.14 package with a single export is the layout the fixed positions were made for:
 // reading its header changes nothing in the output.
-TEST(RealRename, ACooked414PackageWithOneExportComesOutAsTheFixedPositionsWriteIt) {
+TEST(HeaderRename, ACooked414PackageWithOneExportComesOutAsTheFixedPositionsWriteIt) {
   const Layout& layout = vantrel_test::LayoutNamed("4.14");
   for (const NamePair& pair : kPairs) {
     SCOPED_TRACE(pair.what);
@@ -192,7 +193,7 @@ Fixed FixedPositions(const Pair& p) {
 
 // Second packages whose headers are damaged (cut short, an offset or a count changed) and so
 // no longer read as consistent get exactly the fixed-position rename.
-TEST(RealRename, ADamagedSecondPackageGetsTheFixedPositions) {
+TEST(HeaderRename, ADamagedSecondPackageGetsTheFixedPositions) {
   const char* const labels[] = {"4.14", "4.14-multi", "4.16", "4.27", "5.1", "5.6", "editor-4.27", "4.27-split"};
   for (const char* label : labels) {
     const Layout& layout = vantrel_test::LayoutNamed(label);
@@ -233,7 +234,7 @@ TEST(RealRename, ADamagedSecondPackageGetsTheFixedPositions) {
 
 // A second package that names itself once in its name map and once more inside export data:
 // the string in the export data cannot be replaced soundly, and nothing is written.
-TEST(RealRename, AReplacedStringInsideExportDataIsRefused) {
+TEST(HeaderRename, AReplacedStringInsideExportDataIsRefused) {
   const Layout& layout = vantrel_test::LayoutNamed("4.27");
   const RealPackage hero = vantrel_test::BuildRealPackage(
       vantrel_test::StandardSpec(layout, "Chars", "Hero", 3, 3));
@@ -257,7 +258,7 @@ TEST(RealRename, AReplacedStringInsideExportDataIsRefused) {
 // .uexp, not written here) is almost 2 GiB (32-bit offsets, 4.14) or almost 2^63 bytes (64-bit
 // offsets, 4.27): names that grow would carry an offset out of its range and are refused;
 // names that shrink move it down.
-TEST(RealRename, AnOffsetThatWouldLeaveItsFieldIsRefused) {
+TEST(HeaderRename, AnOffsetThatWouldLeaveItsFieldIsRefused) {
   for (const char* label : {"4.14-multi", "4.27-split"}) {
     SCOPED_TRACE(label);
     Layout layout = vantrel_test::LayoutNamed(label);
@@ -304,7 +305,7 @@ TEST(RealRename, AnOffsetThatWouldLeaveItsFieldIsRefused) {
 // Packages of two engine versions: the UE5 summary's PackageName takes the first package's
 // string alone, keeping its own PackageFlags; a name entry needs the hashes of a name entry,
 // which a UE5 first package's PackageName (followed by its flags) cannot give.
-TEST(RealRename, PackagesOfTwoEngineVersions) {
+TEST(HeaderRename, PackagesOfTwoEngineVersions) {
   const RealPackage ue4 = vantrel_test::BuildRealPackage(
       vantrel_test::StandardSpec(vantrel_test::LayoutNamed("4.27"), "Chars", "Hero", 3, 3));
   const RealPackage ue5 = vantrel_test::BuildRealPackage(
@@ -327,6 +328,38 @@ TEST(RealRename, PackagesOfTwoEngineVersions) {
   EXPECT_EQ(o.result, 0);
   EXPECT_NE(o.printed.find(vantrel_test::Format(VANTREL_MSG_BAD_LAYOUT, firstCut)), std::string::npos)
       << o.printed;
+}
+
+}  // namespace
+
+namespace {
+
+// A second package that two layouts read with their offsets in different places is not
+// recognised: it gets the fixed positions, as before. One whose readings move the same words
+// is renamed by its header.
+TEST(HeaderRename, AnAmbiguousSecondPackageGetsTheFixedPositions) {
+  const RealPackage hero = vantrel_test::BuildRealPackage(
+      vantrel_test::StandardSpec(vantrel_test::LayoutNamed("4.14"), "Chars", "Hero", 1, 3));
+  for (bool disagree : {true, false}) {
+    SCOPED_TRACE(disagree ? "offsets disagree" : "offsets agree");
+    const vantrel_test::AmbiguousPackage villain =
+        vantrel_test::BuildAmbiguousPackage("Chars", "Villain", disagree);
+    const Pair p{"Hero", "Villain", hero.uasset, villain.package.uasset};
+    Bytes out;
+    const Outcome o = RenamePair(p, &out);
+    vantrel::PackageHeader h;
+    ASSERT_EQ(vantrel::ReadPackageHeader(p.second.data(), static_cast<uint32_t>(p.second.size()), &h),
+              !disagree);
+    const Fixed fixed = FixedPositions(p);
+    if (disagree) {
+      EXPECT_EQ(o.result, fixed.written ? 1 : 0);
+      EXPECT_TRUE(out == fixed.output);
+    } else {
+      EXPECT_EQ(o.result, 1);
+      vantrel::PackageHeader written;
+      EXPECT_TRUE(vantrel::ReadPackageHeader(out.data(), static_cast<uint32_t>(out.size()), &written));
+    }
+  }
 }
 
 }  // namespace

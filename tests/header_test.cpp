@@ -7,6 +7,7 @@
 
 #include "package/header.h"
 #include "package_builder.h"
+#include "damaged_package.h"
 #include "real_package.h"
 
 namespace {
@@ -236,6 +237,47 @@ TEST(HeaderReader, DamagedHeadersDoNotReadAsConsistent) {
         EXPECT_FALSE(h.recognised && Covers(h, layout)) << f.name << " changed by " << change;
       }
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The builder's damaged headers: every one that breaks a rule of a consistent header no longer
+// reads as its own layout (another layout may read it consistently, as with a soft package
+// reference read as an FString instead of an FName); none makes the reader leave its buffer.
+// What only the .uexp could tell (BulkDataStartOffset past its end, the .uexp missing or cut)
+// is beyond a reader of the .uasset.
+TEST(HeaderReader, RefusesEveryDamagedHeaderThatBreaksARule) {
+  for (const Layout& layout : vantrel_test::Layouts()) {
+    SCOPED_TRACE(layout.label);
+    const RealPackage p = Standard(layout.label);
+    for (const vantrel_test::Mutation& m : vantrel_test::HeaderMutations(p)) {
+      const PackageHeader h = Read(m.uasset);
+      if (!m.breaksHeader || m.uasset == p.uasset) continue;
+      if (layout.split && m.what.find("BulkDataStartOffset") != std::string::npos) continue;
+      EXPECT_FALSE(h.recognised && Covers(h, layout)) << m.what << ": " << Describe(h);
+    }
+  }
+}
+
+// The builder's file that reads consistently as 4.14 and as 4.15: recognised when both readings
+// move the same words, ambiguous (and so left to the fixed positions) when they do not.
+TEST(HeaderReader, TwoReadingsAreRecognisedOnlyWhenTheyMoveTheSameWords) {
+  for (bool disagree : {false, true}) {
+    SCOPED_TRACE(disagree ? "offsets disagree" : "offsets agree");
+    const vantrel_test::AmbiguousPackage a =
+        vantrel_test::BuildAmbiguousPackage("Chars", "Hero", disagree);
+    const PackageHeader h = Read(a.package.uasset);
+    EXPECT_EQ(h.recognised, !disagree) << Describe(h);
+    EXPECT_FALSE(h.layouts.empty()) << Describe(h);
+    bool as414 = false, as415 = false;
+    for (const vantrel::LayoutRange& r : h.layouts) {
+      as414 = as414 || (r.ue4Min <= 508 && 508 <= r.ue4Max);
+      as415 = as415 || (r.ue4Min <= 510 && 510 <= r.ue4Max);
+    }
+    EXPECT_TRUE(as414 && as415) << Describe(h);
   }
 }
 
