@@ -78,6 +78,7 @@ const char* OffsetKindName(OffsetKind kind) {
 
 bool ReadPackageHeader(const char* bytes, uint32_t size, PackageHeader* header) {
   *header = PackageHeader();
+  header->problem = HeaderProblem{"", 0};
   const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes);
   const SummaryStart start = ReadSummaryStart(data, size);
   header->tagged = start.tagged;
