@@ -39,14 +39,18 @@ uint32_t FieldAt(const Summary& s, OffsetKind kind) {
   return 0;
 }
 
-// Reads a table with `read` from `start`; records its span.
+// A table's start, which the field at fieldAt holds, lies inside the header.
+bool StartsInside(Check& k, uint64_t start, uint32_t fieldAt) {
+  if (start <= k.headerEnd) return true;
+  k.problem = HeaderProblem{"table starts past TotalHeaderSize", fieldAt};
+  return false;
+}
+
+// Reads a table with `read` from `start` (which the field at fieldAt holds); records its span.
 template <typename Read>
-bool ReadTable(Check& k, uint64_t start, const char* name, Read read) {
+bool ReadTable(Check& k, uint64_t start, uint32_t fieldAt, const char* name, Read read) {
   Cursor c = MakeCursor(k.data, k.headerEnd, start);
-  if (start > k.headerEnd) {
-    k.problem = HeaderProblem{"table starts past TotalHeaderSize", start};
-    return false;
-  }
+  if (!StartsInside(k, start, fieldAt)) return false;
   if (!read(c)) {
     k.problem = c.problem;
     return false;
@@ -73,7 +77,7 @@ bool OptionalTable(Check& k, int32_t offset, OffsetKind kind, int32_t count, con
     }
     return true;
   }
-  return ReadTable(k, static_cast<uint64_t>(offset), name, read);
+  return ReadTable(k, static_cast<uint64_t>(offset), FieldAt(k.s, kind), name, read);
 }
 
 // Export data from TotalHeaderSize on, export after export with no hole or overlap (in file
@@ -131,6 +135,10 @@ bool CheckTables(Check& k, LayoutReading* reading, uint64_t nameMapEnd) {
   // Import map.
   if (!TableOffset(k, s.importOffset, FieldAt(s, OffsetKind::kImportOffset), &present)) return false;
   if (present || s.importCount != 0) {
+    if (!StartsInside(k, static_cast<uint64_t>(s.importOffset < 0 ? 0 : s.importOffset),
+                      FieldAt(s, OffsetKind::kImportOffset))) {
+      return false;
+    }
     const uint64_t end = CheckImports(k.data, k.headerEnd, l, static_cast<uint64_t>(s.importOffset < 0 ? 0 : s.importOffset),
                                       s.importCount, k.limits, &k.problem);
     if (end == 0) return false;
@@ -139,6 +147,10 @@ bool CheckTables(Check& k, LayoutReading* reading, uint64_t nameMapEnd) {
   // Export map.
   if (!TableOffset(k, s.exportOffset, FieldAt(s, OffsetKind::kExportOffset), &present)) return false;
   if (present || s.exportCount != 0) {
+    if (!StartsInside(k, static_cast<uint64_t>(s.exportOffset < 0 ? 0 : s.exportOffset),
+                      FieldAt(s, OffsetKind::kExportOffset))) {
+      return false;
+    }
     exportEnd = ReadExports(k.data, k.headerEnd, l, static_cast<uint64_t>(s.exportOffset < 0 ? 0 : s.exportOffset),
                             s.exportCount, k.limits, &reading->exports, &reading->offsets,
                             &k.problem);
@@ -151,7 +163,7 @@ bool CheckTables(Check& k, LayoutReading* reading, uint64_t nameMapEnd) {
                              : DependsMayFollowExports(l) && s.exportCount > 0 ? exportEnd
                                                                                : 0;
   if (dependsAt != 0 &&
-      !ReadTable(k, dependsAt, "depends map",
+      !ReadTable(k, dependsAt, FieldAt(s, OffsetKind::kDependsOffset), "depends map",
                  [&](Cursor& c) { return ReadDepends(c, s.exportCount, k.limits); })) {
     return false;
   }
@@ -296,6 +308,10 @@ bool CheckLayout(const unsigned char* data, uint32_t size, const FieldLayout& la
 
   // The name map, shared by every layout that puts it in the same place.
   const uint64_t nameOffset = static_cast<uint64_t>(s.nameOffset);
+  if (nameOffset > headerEnd) {
+    *problem = HeaderProblem{"NameOffset lies past TotalHeaderSize", FieldAt(s, OffsetKind::kNameOffset)};
+    return false;
+  }
   const bool hashes = HasNameHashes(layout);
   if (!names->filled || names->offset != nameOffset || names->count != s.nameCount ||
       names->hashes != hashes) {
