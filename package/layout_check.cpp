@@ -46,6 +46,15 @@ bool StartsInside(Check& k, uint64_t start, uint32_t fieldAt) {
   return false;
 }
 
+// A table whose contents are not read, at `start` (0 or -1: none), which the field at fieldAt
+// holds; it must start inside the header.
+bool Unread(Check& k, int64_t start, uint32_t fieldAt, const char* name) {
+  if (start <= 0) return true;
+  if (!StartsInside(k, static_cast<uint64_t>(start), fieldAt)) return false;
+  k.tables.push_back(TableSpan{static_cast<uint64_t>(start), static_cast<uint64_t>(start), false, name});
+  return true;
+}
+
 // Reads a table with `read` from `start` (which the field at fieldAt holds); records its span.
 template <typename Read>
 bool ReadTable(Check& k, uint64_t start, uint32_t fieldAt, const char* name, Read read) {
@@ -59,9 +68,7 @@ bool ReadTable(Check& k, uint64_t start, uint32_t fieldAt, const char* name, Rea
   return true;
 }
 
-void Unread(Check& k, int64_t start, const char* name) {
-  if (start > 0) k.tables.push_back(TableSpan{static_cast<uint64_t>(start), static_cast<uint64_t>(start), false, name});
-}
+
 
 // A table found by an offset field and read with `read` when the offset is set; a count that
 // says there are entries needs an offset.
@@ -200,7 +207,7 @@ bool CheckTables(Check& k, LayoutReading* reading, uint64_t nameMapEnd) {
       k.problem = HeaderProblem{"negative thumbnail offset", reading->offsets[i].at};
       return false;
     }
-    Unread(k, reading->offsets[i].value, "thumbnail data");
+    if (!Unread(k, reading->offsets[i].value, reading->offsets[i].at, "thumbnail data")) return false;
   }
   const size_t registryFrom = reading->offsets.size();
   if (!OptionalTable(k, s.assetRegistryDataOffset, OffsetKind::kAssetRegistryDataOffset, 0,
@@ -216,7 +223,7 @@ bool CheckTables(Check& k, LayoutReading* reading, uint64_t nameMapEnd) {
       k.problem = HeaderProblem{"dependency data offset outside the header", reading->offsets[i].at};
       return false;
     }
-    Unread(k, value, "asset registry dependency data");
+    if (!Unread(k, value, reading->offsets[i].at, "asset registry dependency data")) return false;
   }
   if (HasPreloadDependencies(l)) {
     if (s.preloadDependencyCount < -1) {
@@ -265,7 +272,7 @@ bool CheckTables(Check& k, LayoutReading* reading, uint64_t nameMapEnd) {
                                 FieldAt(s, u.kind) - 4};
       return false;
     }
-    Unread(k, u.offset, u.name);
+    if (!Unread(k, u.offset, FieldAt(s, u.kind), u.name)) return false;
   }
   return CheckTableOrder(k.data, &k.tables, nameMapEnd, k.headerEnd, l.cooked, &k.problem);
 }
