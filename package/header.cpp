@@ -11,8 +11,12 @@ namespace vantrel {
 
 namespace {
 
-// Two readings agree when they put every offset field, name entry and the summary's string
-// in the same places.
+// The offset fields a rename moves: those that hold a position (not 0 or -1).
+bool Moves(const OffsetField& f) { return f.value != 0 && f.value != -1; }
+
+// Two readings agree when they put the summary's string, every name entry and every offset
+// field that a rename moves in the same places (what they call a field does not matter, nor
+// where they see fields that hold 0 or -1).
 bool SamePlaces(const Summary& a, const LayoutReading& ra, const Summary& b,
                 const LayoutReading& rb, uint64_t* firstDifference) {
   if (a.stringAt != b.stringAt || a.packageFlagsAt != b.packageFlagsAt) {
@@ -23,20 +27,22 @@ bool SamePlaces(const Summary& a, const LayoutReading& ra, const Summary& b,
     *firstDifference = a.nameOffset < 0 ? 0 : static_cast<uint64_t>(a.nameOffset);
     return false;
   }
-  const size_t n = std::min(ra.offsets.size(), rb.offsets.size());
-  for (size_t i = 0; i < n; ++i) {
-    const OffsetField& x = ra.offsets[i];
-    const OffsetField& y = rb.offsets[i];
-    if (x.at != y.at || x.width != y.width || x.kind != y.kind || x.index != y.index) {
-      *firstDifference = std::min(x.at, y.at);
+  size_t i = 0, k = 0;
+  for (;;) {
+    while (i < ra.offsets.size() && !Moves(ra.offsets[i])) ++i;
+    while (k < rb.offsets.size() && !Moves(rb.offsets[k])) ++k;
+    const bool endA = i == ra.offsets.size(), endB = k == rb.offsets.size();
+    if (endA && endB) return true;
+    if (endA || endB || ra.offsets[i].at != rb.offsets[k].at ||
+        ra.offsets[i].width != rb.offsets[k].width) {
+      *firstDifference = endA ? rb.offsets[k].at
+                         : endB ? ra.offsets[i].at
+                                : std::min(ra.offsets[i].at, rb.offsets[k].at);
       return false;
     }
+    ++i;
+    ++k;
   }
-  if (ra.offsets.size() != rb.offsets.size()) {
-    *firstDifference = n < ra.offsets.size() ? ra.offsets[n].at : rb.offsets[n].at;
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -72,6 +78,7 @@ const char* OffsetKindName(OffsetKind kind) {
 
 bool ReadPackageHeader(const char* bytes, uint32_t size, PackageHeader* header) {
   *header = PackageHeader();
+  header->problem = HeaderProblem{"", 0};
   const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes);
   const SummaryStart start = ReadSummaryStart(data, size);
   header->tagged = start.tagged;

@@ -90,7 +90,7 @@ struct PackageHeader {
   // At least one layout fits and all that fit agree on every position below.
   bool recognised;
   // When not recognised: the first problem under the layout that read furthest, or where the
-  // fitting layouts disagree.
+  // fitting layouts disagree. Its text is "" for a recognised header.
   HeaderProblem problem;
 
   // The rest is filled in as the first fitting layout reads it (and is meaningful when

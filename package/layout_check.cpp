@@ -39,14 +39,27 @@ uint32_t FieldAt(const Summary& s, OffsetKind kind) {
   return 0;
 }
 
-// Reads a table with `read` from `start`; records its span.
+// A table's start, which the field at fieldAt holds, lies inside the header.
+bool StartsInside(Check& k, uint64_t start, uint32_t fieldAt) {
+  if (start <= k.headerEnd) return true;
+  k.problem = HeaderProblem{"table starts past TotalHeaderSize", fieldAt};
+  return false;
+}
+
+// A table whose contents are not read, at `start` (0 or -1: none), which the field at fieldAt
+// holds; it must start inside the header.
+bool Unread(Check& k, int64_t start, uint32_t fieldAt, const char* name) {
+  if (start <= 0) return true;
+  if (!StartsInside(k, static_cast<uint64_t>(start), fieldAt)) return false;
+  k.tables.push_back(TableSpan{static_cast<uint64_t>(start), static_cast<uint64_t>(start), false, name});
+  return true;
+}
+
+// Reads a table with `read` from `start` (which the field at fieldAt holds); records its span.
 template <typename Read>
-bool ReadTable(Check& k, uint64_t start, const char* name, Read read) {
+bool ReadTable(Check& k, uint64_t start, uint32_t fieldAt, const char* name, Read read) {
   Cursor c = MakeCursor(k.data, k.headerEnd, start);
-  if (start > k.headerEnd) {
-    k.problem = HeaderProblem{"table starts past TotalHeaderSize", start};
-    return false;
-  }
+  if (!StartsInside(k, start, fieldAt)) return false;
   if (!read(c)) {
     k.problem = c.problem;
     return false;
@@ -55,9 +68,7 @@ bool ReadTable(Check& k, uint64_t start, const char* name, Read read) {
   return true;
 }
 
-void Unread(Check& k, int64_t start, const char* name) {
-  if (start > 0) k.tables.push_back(TableSpan{static_cast<uint64_t>(start), static_cast<uint64_t>(start), false, name});
-}
+
 
 // A table found by an offset field and read with `read` when the offset is set; a count that
 // says there are entries needs an offset.
@@ -73,7 +84,7 @@ bool OptionalTable(Check& k, int32_t offset, OffsetKind kind, int32_t count, con
     }
     return true;
   }
-  return ReadTable(k, static_cast<uint64_t>(offset), name, read);
+  return ReadTable(k, static_cast<uint64_t>(offset), FieldAt(k.s, kind), name, read);
 }
 
 // Export data from TotalHeaderSize on, export after export with no hole or overlap (in file
@@ -104,8 +115,15 @@ bool CheckExportData(const Summary& s, uint32_t size, const std::vector<ExportRe
       end += static_cast<uint64_t>(e.serialSize);
     }
   }
-  if (static_cast<uint64_t>(s.totalHeaderSize) < size && end > size) {
+  // A package whose export data lies in the same file holds its bulk data there too.
+  const bool oneFile = static_cast<uint64_t>(s.totalHeaderSize) < size;
+  if (oneFile && end > size) {
     *problem = HeaderProblem{"export data runs past the end of the file", size};
+    return false;
+  }
+  if (oneFile && s.bulkDataStartOffset > static_cast<int64_t>(size)) {
+    *problem = HeaderProblem{"BulkDataStartOffset lies past the end of the file",
+                             FieldAt(s, OffsetKind::kBulkDataStartOffset)};
     return false;
   }
   if (s.bulkDataStartOffset < 0 || static_cast<uint64_t>(s.bulkDataStartOffset) < end) {
@@ -124,6 +142,10 @@ bool CheckTables(Check& k, LayoutReading* reading, uint64_t nameMapEnd) {
   // Import map.
   if (!TableOffset(k, s.importOffset, FieldAt(s, OffsetKind::kImportOffset), &present)) return false;
   if (present || s.importCount != 0) {
+    if (!StartsInside(k, static_cast<uint64_t>(s.importOffset < 0 ? 0 : s.importOffset),
+                      FieldAt(s, OffsetKind::kImportOffset))) {
+      return false;
+    }
     const uint64_t end = CheckImports(k.data, k.headerEnd, l, static_cast<uint64_t>(s.importOffset < 0 ? 0 : s.importOffset),
                                       s.importCount, k.limits, &k.problem);
     if (end == 0) return false;
@@ -132,6 +154,10 @@ bool CheckTables(Check& k, LayoutReading* reading, uint64_t nameMapEnd) {
   // Export map.
   if (!TableOffset(k, s.exportOffset, FieldAt(s, OffsetKind::kExportOffset), &present)) return false;
   if (present || s.exportCount != 0) {
+    if (!StartsInside(k, static_cast<uint64_t>(s.exportOffset < 0 ? 0 : s.exportOffset),
+                      FieldAt(s, OffsetKind::kExportOffset))) {
+      return false;
+    }
     exportEnd = ReadExports(k.data, k.headerEnd, l, static_cast<uint64_t>(s.exportOffset < 0 ? 0 : s.exportOffset),
                             s.exportCount, k.limits, &reading->exports, &reading->offsets,
                             &k.problem);
@@ -144,7 +170,7 @@ bool CheckTables(Check& k, LayoutReading* reading, uint64_t nameMapEnd) {
                              : DependsMayFollowExports(l) && s.exportCount > 0 ? exportEnd
                                                                                : 0;
   if (dependsAt != 0 &&
-      !ReadTable(k, dependsAt, "depends map",
+      !ReadTable(k, dependsAt, FieldAt(s, OffsetKind::kDependsOffset), "depends map",
                  [&](Cursor& c) { return ReadDepends(c, s.exportCount, k.limits); })) {
     return false;
   }
@@ -181,7 +207,7 @@ bool CheckTables(Check& k, LayoutReading* reading, uint64_t nameMapEnd) {
       k.problem = HeaderProblem{"negative thumbnail offset", reading->offsets[i].at};
       return false;
     }
-    Unread(k, reading->offsets[i].value, "thumbnail data");
+    if (!Unread(k, reading->offsets[i].value, reading->offsets[i].at, "thumbnail data")) return false;
   }
   const size_t registryFrom = reading->offsets.size();
   if (!OptionalTable(k, s.assetRegistryDataOffset, OffsetKind::kAssetRegistryDataOffset, 0,
@@ -197,7 +223,7 @@ bool CheckTables(Check& k, LayoutReading* reading, uint64_t nameMapEnd) {
       k.problem = HeaderProblem{"dependency data offset outside the header", reading->offsets[i].at};
       return false;
     }
-    Unread(k, value, "asset registry dependency data");
+    if (!Unread(k, value, reading->offsets[i].at, "asset registry dependency data")) return false;
   }
   if (HasPreloadDependencies(l)) {
     if (s.preloadDependencyCount < -1) {
@@ -217,27 +243,36 @@ bool CheckTables(Check& k, LayoutReading* reading, uint64_t nameMapEnd) {
                      "data resources", [&](Cursor& c) { return ReadDataResources(c); })) {
     return false;
   }
-  // Tables whose contents are not read: their starts only.
+  // Tables whose contents are not read: their starts only, and a count (where there is one)
+  // that is not negative and has an offset when it is not 0.
   const struct {
     bool has;
+    int32_t count;
     int32_t offset;
     OffsetKind kind;
     const char* name;
   } unread[] = {
-      {HasGatherableText(l), s.gatherableTextDataOffset, OffsetKind::kGatherableTextDataOffset,
-       "gatherable text"},
-      {HasMetaDataOffset(l), s.metaDataOffset, OffsetKind::kMetaDataOffset, "metadata"},
-      {HasCells(l), s.cellExportOffset, OffsetKind::kCellExportOffset, "cell exports"},
-      {HasCells(l), s.cellImportOffset, OffsetKind::kCellImportOffset, "cell imports"},
-      {HasImportTypeHierarchies(l), s.importTypeHierarchiesOffset,
+      {HasGatherableText(l), s.gatherableTextDataCount, s.gatherableTextDataOffset,
+       OffsetKind::kGatherableTextDataOffset, "gatherable text"},
+      {HasMetaDataOffset(l), 0, s.metaDataOffset, OffsetKind::kMetaDataOffset, "metadata"},
+      {HasCells(l), s.cellExportCount, s.cellExportOffset, OffsetKind::kCellExportOffset,
+       "cell exports"},
+      {HasCells(l), s.cellImportCount, s.cellImportOffset, OffsetKind::kCellImportOffset,
+       "cell imports"},
+      {HasImportTypeHierarchies(l), s.importTypeHierarchiesCount, s.importTypeHierarchiesOffset,
        OffsetKind::kImportTypeHierarchiesOffset, "import type hierarchies"},
-      {HasWorldTileInfo(l), s.worldTileInfoDataOffset, OffsetKind::kWorldTileInfoDataOffset,
+      {HasWorldTileInfo(l), 0, s.worldTileInfoDataOffset, OffsetKind::kWorldTileInfoDataOffset,
        "world tile info"},
   };
   for (const auto& u : unread) {
     if (!u.has) continue;
     if (!TableOffset(k, u.offset, FieldAt(s, u.kind), &present)) return false;
-    Unread(k, u.offset, u.name);
+    if (u.count < 0 || (u.count > 0 && !present)) {
+      k.problem = HeaderProblem{u.count < 0 ? "negative table count" : "table with entries but no offset",
+                                FieldAt(s, u.kind) - 4};
+      return false;
+    }
+    if (!Unread(k, u.offset, FieldAt(s, u.kind), u.name)) return false;
   }
   return CheckTableOrder(k.data, &k.tables, nameMapEnd, k.headerEnd, l.cooked, &k.problem);
 }
@@ -280,6 +315,10 @@ bool CheckLayout(const unsigned char* data, uint32_t size, const FieldLayout& la
 
   // The name map, shared by every layout that puts it in the same place.
   const uint64_t nameOffset = static_cast<uint64_t>(s.nameOffset);
+  if (nameOffset > headerEnd) {
+    *problem = HeaderProblem{"NameOffset lies past TotalHeaderSize", FieldAt(s, OffsetKind::kNameOffset)};
+    return false;
+  }
   const bool hashes = HasNameHashes(layout);
   if (!names->filled || names->offset != nameOffset || names->count != s.nameCount ||
       names->hashes != hashes) {

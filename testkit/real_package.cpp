@@ -189,6 +189,7 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
   if (v4 < 507) preloadTotal = 0;
 
   RealPackage package{};
+  package.layout = L;
   Writer w;
 
   // The summary, field by field in file order.

@@ -89,6 +89,7 @@ struct RealPackage {
   uint32_t totalHeaderSize;
   std::vector<uint64_t> serialOffsets;  // each export's SerialOffset
   // Beyond the interface the others code against:
+  Layout layout;  // the layout it was built in
   struct Field {
     std::string name;  // "TotalHeaderSize", "ExportOffset", "SerialOffset[2]", ...
     uint32_t pos;      // position of the field in the .uasset

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "damaged_package.h"
 #include "name_hash.h"
 #include "real_package.h"
 
@@ -123,7 +124,13 @@ class Cursor {
     return size == 4 ? int64_t(int32_t(uint32_t(v))) : int64_t(v);
   }
   int32_t I32() { return static_cast<int32_t>(Int(4)); }
-  void Skip(uint32_t n) { pos += n; }
+  void Skip(uint64_t n) {
+    if (!ok || pos + n > b_.size()) {
+      Fail("skip past the end at " + std::to_string(pos));
+      return;
+    }
+    pos += uint32_t(n);
+  }
   std::string FString() {
     const int32_t len = I32();
     if (len < 0) {  // UTF-16: not written by the builder
@@ -221,7 +228,7 @@ void WalkSummary(const Bytes& b, const Layout& l, Walk& w, Cursor& c) {
     if (v4 >= 336) {
       c.Skip(10);
       const std::string branch = c.FString();
-      if (cooked && !branch.empty()) c.Fail("cooked engine branch");
+      if (cooked && branch.find_first_not_of('\0') != std::string::npos) c.Fail("cooked engine branch");
     } else {
       c.Skip(4);
     }
@@ -259,7 +266,8 @@ int64_t Value(const Walk& w, const std::string& name) {
 
 // Walks the package: summary, then each table from its offset by its contents, then the
 // export data; collects every fault against what a consistent header must satisfy.
-Walk WalkPackage(const RealPackage& p, const Layout& l) {
+// With allowPadding, zero bytes may lie between the tables of a cooked header.
+Walk WalkPackage(const RealPackage& p, const Layout& l, bool allowPadding = false) {
   Walk w;
   const Bytes& b = p.uasset;
   Cursor c(b, w);
@@ -285,6 +293,10 @@ Walk WalkPackage(const RealPackage& p, const Layout& l) {
   };
 
   if (l.cooked && w.summaryEnd != Value(w, "NameOffset")) fail("summary does not end at NameOffset");
+  for (const auto& f : w.fields) {  // counts are never negative; -1 preload dependencies: none
+    const bool count = f.first.size() > 5 && f.first.compare(f.first.size() - 5, 5, "Count") == 0;
+    if (count && f.second.value < (f.first == "PreloadDependencyCount" ? -1 : 0)) fail(f.first + " < 0");
+  }
 
   // Name map.
   c.pos = uint32_t(Value(w, "NameOffset"));
@@ -445,7 +457,8 @@ Walk WalkPackage(const RealPackage& p, const Layout& l) {
              : std::vector<std::string>{"NameMap", "SoftObjectPaths", "Imports", "Exports",
                                         "CellExports", "CellImports", "Depends",
                                         "SoftPackageReferences", "SearchableNames",
-                                        "AssetRegistry", "PreloadDependencies"};
+                                        "ThumbnailData", "ThumbnailTable", "AssetRegistry",
+                                        "PreloadDependencies"};
   std::vector<RealPackage::Table> sorted = w.tables;
   auto rank = [&](const std::string& n) { return std::find(order.begin(), order.end(), n) - order.begin(); };
   std::stable_sort(sorted.begin(), sorted.end(), [&](const RealPackage::Table& a, const RealPackage::Table& t) {
@@ -455,7 +468,9 @@ Walk WalkPackage(const RealPackage& p, const Layout& l) {
   for (size_t i = 0; i < sorted.size(); ++i) {
     if (size_t(rank(sorted[i].name)) >= order.size()) fail(sorted[i].name + " is not in the header order");
     if (i && rank(sorted[i].name) < rank(sorted[i - 1].name)) fail(sorted[i].name + " out of order");
-    if (sorted[i].start != at) fail(sorted[i].name + " does not start where the one before ends");
+    const bool padded = allowPadding && l.cooked && sorted[i].start > at &&
+                        std::all_of(b.begin() + at, b.begin() + sorted[i].start, [](char ch) { return ch == 0; });
+    if (sorted[i].start != at && !padded) fail(sorted[i].name + " does not start where the one before ends");
     if (sorted[i].end < sorted[i].start) fail(sorted[i].name + " runs backwards");
     at = sorted[i].end;
   }
@@ -701,6 +716,62 @@ TEST(FixedPositions, AreTheFieldsOfTheFormatsTable) {
     if (indirect == e.serialSize.pos + 4 && e.serialSize.size == 8) got = "SerialSize+4";
     if (indirect == e.serialOffset.pos + e.serialOffset.size) got = "bForcedExport";
     EXPECT_EQ(row.indirect, got);
+  }
+}
+
+// ---- Damaged and ambiguous headers ------------------------------------------------------
+
+// Every mutation said to break the header breaks a rule the walker checks; the walker never
+// reads outside the bytes it is given (the sanitizer builds run this too).
+TEST_P(EveryLayout, DamagedHeadersBreakTheRules) {
+  const RealPackage p = BuildRealPackage(Spec("Hero", 1));
+  const std::vector<vantrel_test::Mutation> all = vantrel_test::HeaderMutations(p);
+  EXPECT_EQ(p.totalHeaderSize + 4 * p.offsets.size() + 3 * p.counts.size() +
+                (GetParam().split ? 2 : 0),
+            all.size());
+  for (const vantrel_test::Mutation& m : all) {
+    RealPackage damaged = p;
+    damaged.uasset = m.uasset;
+    damaged.uexp = m.uexp;
+    const Walk w = WalkPackage(damaged, GetParam());
+    if (m.breaksHeader) {
+      EXPECT_FALSE(w.errors.empty()) << m.what;
+    }
+  }
+}
+
+TEST(AmbiguousPackage, ReadsConsistentlyAs414AndAs415) {
+  for (bool disagree : {false, true}) {
+    SCOPED_TRACE(disagree ? "offsets disagree" : "offsets agree");
+    const vantrel_test::AmbiguousPackage a = vantrel_test::BuildAmbiguousPackage("Chars", "Hero", disagree);
+    const Walk as414 = WalkPackage(a.package, LayoutNamed("4.14"), true);
+    const Walk as415 = WalkPackage(a.package, LayoutNamed("4.15"), true);
+    for (const std::string& e : as414.errors) ADD_FAILURE() << "4.14: " << e;
+    for (const std::string& e : as415.errors) ADD_FAILURE() << "4.15: " << e;
+    auto same = [](const std::vector<RealPackage::Field>& x, const std::vector<RealPackage::Field>& y) {
+      if (x.size() != y.size()) return false;
+      for (size_t i = 0; i < x.size(); ++i) {
+        if (x[i].name != y[i].name || x[i].pos != y[i].pos || x[i].size != y[i].size) return false;
+      }
+      return true;
+    };
+    EXPECT_TRUE(same(as414.movingOffsets, a.as414));
+    EXPECT_TRUE(same(as415.movingOffsets, a.as415));
+    // The fields between 85 and 135 lie at different positions under the two readings.
+    EXPECT_EQ(105u, as414.fields.at("GenerationCount").pos);
+    EXPECT_EQ(109u, as415.fields.at("GenerationCount").pos);
+    std::vector<uint32_t> p414, p415;
+    for (const auto& f : a.as414) p414.push_back(f.pos);
+    for (const auto& f : a.as415) p415.push_back(f.pos);
+    if (disagree) {
+      p414.push_back(89);
+      std::sort(p414.begin(), p414.end());
+    }
+    EXPECT_EQ(p414, p415);  // differing at 89 only, and only when they disagree
+    // Without the disagreement it is an ordinary 4.15 package otherwise.
+    if (!disagree) {
+      EXPECT_TRUE(WalkPackage(a.package, LayoutNamed("4.15")).errors.empty());
+    }
   }
 }
 

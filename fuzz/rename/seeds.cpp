@@ -7,6 +7,7 @@
 
 #include "../common/seeds.h"
 #include "package_builder.h"
+#include "real_package.h"
 #include "rename_input.h"
 
 namespace vantrel_fuzz {
@@ -45,7 +46,7 @@ std::vector<Seed> RenameSeeds() {
   const auto size = [](const Package& p) { return static_cast<uint32_t>(p.bytes.size()); };
   // Two short entries that end before the summary would: found, but the package is too short.
   const Package tiny = BuildPackage({"V/Villain", "Villain"}, 0);
-  return {
+  std::vector<Seed> seeds = {
       Pair("hero-villain", kHero, hero, kVillain, villain),
       Pair("hero-villain-earlier-output", kHero, hero, kVillain, villain,
            OutputBefore::kEarlierFile),
@@ -81,6 +82,23 @@ std::vector<Seed> RenameSeeds() {
            Slice(villain, villainPackage.table, villain.size())),
       Pair("second-empty", kHero, hero, kVillain, {}),
   };
+  // Packages in the engine's real layouts, renamed by their headers: each layout once, and two
+  // engine versions together.
+  const auto real = [](const char* label, const char* base, uint32_t seed) {
+    const vantrel_test::Layout& layout = vantrel_test::LayoutNamed(label);
+    return vantrel_test::BuildRealPackage(
+               vantrel_test::StandardSpec(layout, "Chars", base, layout.standardExports, seed))
+        .uasset;
+  };
+  for (const vantrel_test::Layout& layout : vantrel_test::Layouts()) {
+    const char* label = layout.label.c_str();
+    seeds.push_back(Pair("real-" + layout.label + "-hero-villain", kHero, real(label, "Hero", 3),
+                         kVillain, real(label, "Villain", 5)));
+  }
+  seeds.push_back(Pair("real-4.14-he-hero", kHe, real("4.14", "He", 3), kHero, real("4.14", "Hero", 5)));
+  seeds.push_back(Pair("real-4.27-into-5.1", kHero, real("4.27", "Hero", 3), kVillain, real("5.1", "Villain", 5)));
+  seeds.push_back(Pair("real-5.1-into-4.27", kHero, real("5.1", "Hero", 3), kVillain, real("4.27", "Villain", 5)));
+  return seeds;
 }
 
 }  // namespace vantrel_fuzz
