@@ -79,9 +79,16 @@ namespace Vantrel.Consumer
                             "Rename of the samples");
                 Assert.Equal(Path.Combine(folder, "Hero"), heroCut);
                 Assert.Equal(Path.Combine(folder, "Villain"), villainCut);
-                // The samples share their content: Villain's under Hero's names is Hero.
-                Assert.Equal(File.ReadAllBytes(hero), File.ReadAllBytes(output));
-                Assert.NotEqual(File.ReadAllBytes(villain), File.ReadAllBytes(output));
+                // The samples differ in content: the output is Villain's content (its export
+                // data ends the file) under Hero's names.
+                byte[] renamed = File.ReadAllBytes(output), content = File.ReadAllBytes(villain);
+                Assert.NotEqual(File.ReadAllBytes(hero), renamed);
+                Assert.NotEqual(content, renamed);
+                string text = System.Text.Encoding.ASCII.GetString(renamed);
+                Assert.Contains("/Game/Characters/Hero", text);
+                Assert.DoesNotContain("/Game/Characters/Villain", text);
+                const int tail = 64;
+                Assert.Equal(content.Skip(content.Length - tail), renamed.Skip(renamed.Length - tail));
                 log.WriteLine("renamed " + villain + " under the names of " + hero + " to " + output +
                                   " (" + new FileInfo(output).Length + " bytes)");
             }
