@@ -1,5 +1,5 @@
 // vantrel-rename's batch beside a loop of single RenameUasset calls in one process, on 1,000
-// small split packages (4.27, .uasset + .uexp, about 1.3 KB together) built by the test kit;
+// small split packages (4.27 with 12 exports, .uasset + .uexp, a few KB) built by the test kit;
 // and the program's companion copy (the system's file copy, flushed to disk) beside cp on a
 // 256 MiB .uexp. Prints figures; run by bench/cli_run.
 //   vantrel_cli_bench PROGRAM [JOBS]

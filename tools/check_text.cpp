@@ -69,8 +69,9 @@ std::string ReportText(const CheckReport& report) {
   }
   if (report.strings.size() < 2) text += "  replaced:   fewer than two strings hold the name\n";
   text += std::string("  rename:     ") +
-          (report.headerShift ? "shifts the offsets read from the header"
-                              : "shifts the words at the fixed positions (cooked 4.14 layout)") +
+          (report.headerShift ? "keeping this content, shifts the offsets read from the header"
+                              : "keeping this content, shifts the words at the fixed positions "
+                                "(cooked 4.14 layout; safe only for names of equal length)") +
           "\n";
   text += "  verdict:    " + VerdictLine(report) + "\n";
   return text;
