@@ -379,7 +379,8 @@ TEST_F(Cli, CheckSaysWhatARenameWouldReplace) {
 // Packages in the engine's layouts: check passes on them, a rename carries the companions and
 // writes the package the builder writes under the new names, and its check passes too.
 TEST_F(Cli, RealLayoutsCheckAndRename) {
-  for (const char* label : {"4.14-multi", "4.27", "4.27-split", "5.6-split", "editor-4.27"}) {
+  for (const char* label : {"4.14-multi", "4.27", "4.27-split", "5.6-split", "editor-4.27", "4.27-bulk",
+                            "5.3-bulk", "5.6-split-bulk"}) {
     const vantrel_test::Layout& layout = vantrel_test::LayoutNamed(label);
     std::string plain = label;  // a folder without a dot
     for (char& ch : plain) ch = ch == '.' ? '_' : ch;
@@ -411,8 +412,12 @@ TEST_F(Cli, RealLayoutsCheckAndRename) {
 // What check finds wrong in a split package, and where.
 TEST_F(Cli, CheckFindsTheFirstProblem) {
   const vantrel_test::Layout& layout = vantrel_test::LayoutNamed("4.27-split");
-  const auto hero = vantrel_test::BuildRealPackage(vantrel_test::StandardSpec(layout, "Characters", "Hero", 3, 1));
-  const auto villain = vantrel_test::BuildRealPackage(vantrel_test::StandardSpec(layout, "Characters", "Villain", 4, 2));
+  const auto hero = vantrel_test::BuildRealPackage(vantrel_test::StandardSpec(layout, "Characters", "Hero", 4, 1));
+  const auto villain = vantrel_test::BuildRealPackage(vantrel_test::StandardSpec(layout, "Characters", "Villain", 3, 2));
+  // UE5 without bulk data: a .uexp longer than the export data is another package's too.
+  const vantrel_test::Layout& ue5 = vantrel_test::LayoutNamed("5.6-split");
+  const auto hero5 = vantrel_test::BuildRealPackage(vantrel_test::StandardSpec(ue5, "Characters", "Hero", 3, 1));
+  const auto villain5 = vantrel_test::BuildRealPackage(vantrel_test::StandardSpec(ue5, "Characters", "Villain", 4, 2));
   struct Case {
     const char* what;
     Bytes uasset, uexp;  // no .uexp when empty
@@ -425,9 +430,12 @@ TEST_F(Cli, CheckFindsTheFirstProblem) {
   const Case cases[] = {
       {"consistent", hero.uasset, hero.uexp, 0, ""},
       {"missing .uexp", hero.uasset, Bytes(), 1, "NOT consistent: the .uexp is missing"},
-      {"another package's .uexp", hero.uasset, villain.uexp, 1,
+      {"another package's shorter .uexp", hero.uasset, villain.uexp, 1,
        "NOT consistent: the export data ends at byte " + std::to_string(hero.uexp.size() - 4) +
-           " of the .uexp, which holds " + std::to_string(villain.uexp.size() - 4)},
+           " of the .uexp, which holds " + std::to_string(villain.uexp.size() - 4) + " bytes before its tag"},
+      {"another package's longer .uexp (UE5)", hero5.uasset, villain5.uexp, 1,
+       "NOT consistent: the export data ends at byte "},
+      {"consistent (UE5)", hero5.uasset, hero5.uexp, 0, ""},
       {"cut short", cut, hero.uexp, 1, "NOT consistent: "},
       {"a .uexp beside a single file", single.uasset, hero.uexp, 1,
        "NOT consistent: a .uexp lies beside a package whose header (TotalHeaderSize"},

@@ -101,13 +101,13 @@ void CheckExportData(const vantrel::PackageHeader& header, const std::vector<cha
     }
     return;
   }
-  report->split = true;
   if (static_cast<uint64_t>(header.totalHeaderSize) != size) {
     SetProblem(report, "a .uexp lies beside a package whose header (TotalHeaderSize " +
                            std::to_string(header.totalHeaderSize) + ") is not the whole file",
                static_cast<uint64_t>(header.totalHeaderSize), report->path);
     return;
   }
+  report->split = true;
   const uint64_t whole = size + uexp->size;
   std::vector<char> tail;
   std::string reason;
@@ -116,21 +116,29 @@ void CheckExportData(const vantrel::PackageHeader& header, const std::vector<cha
     tagged = memcmp(tail.data(), kPackageTag, 4) == 0;
   }
   const uint64_t dataEnd = tagged ? whole - 4 : whole;
-  if (end != dataEnd) {
+  int64_t bulkStart = -1, dataResources = -1;
+  for (const vantrel::OffsetField& field : header.offsets) {
+    if (field.kind == vantrel::OffsetKind::kBulkDataStartOffset) bulkStart = field.value;
+    if (field.kind == vantrel::OffsetKind::kDataResourceOffset) dataResources = field.value;
+  }
+  // Bulk data may follow the exports in the .uexp, from BulkDataStartOffset on. A UE4 header
+  // does not say how much; from UE5 1009 the data resource table does, so a UE5 .uexp longer
+  // than its export data needs that table.
+  const bool ue5 = report->legacyFileVersion <= -8;
+  const bool bulkFollows = end < dataEnd && bulkStart >= 0 && static_cast<uint64_t>(bulkStart) == end &&
+                           (!ue5 || dataResources > 0);
+  if (end != dataEnd && !bulkFollows) {
     SetProblem(report, "the export data ends at byte " + std::to_string(end - size) +
                            " of the .uexp, which holds " + std::to_string(dataEnd - size) +
-                           " bytes of export data" + (tagged ? " before its tag" : ""),
+                           " bytes" + (tagged ? " before its tag" : "") +
+                           (end < dataEnd ? ", and no bulk data accounts for the rest" : ""),
                std::min(end, dataEnd) - size, uexp->path);
     return;
   }
-  for (const vantrel::OffsetField& field : header.offsets) {
-    if (field.kind == vantrel::OffsetKind::kBulkDataStartOffset && field.value > 0 &&
-        static_cast<uint64_t>(field.value) < end) {
-      SetProblem(report, "BulkDataStartOffset (" + std::to_string(field.value) +
-                             ") lies in front of the end of the export data (" +
-                             std::to_string(end) + ")", field.at, report->path);
-      return;
-    }
+  if (bulkStart > 0 && static_cast<uint64_t>(bulkStart) < end) {
+    SetProblem(report, "BulkDataStartOffset (" + std::to_string(bulkStart) +
+                           ") lies in front of the end of the export data (" + std::to_string(end) + ")",
+               end, report->path);
   }
 }
 
