@@ -79,16 +79,16 @@ namespace Vantrel.Consumer
                             "Rename of the samples");
                 Assert.Equal(Path.Combine(folder, "Hero"), heroCut);
                 Assert.Equal(Path.Combine(folder, "Villain"), villainCut);
-                // The samples differ in content: the output is Villain's content (its export
-                // data ends the file) under Hero's names.
-                byte[] renamed = File.ReadAllBytes(output), content = File.ReadAllBytes(villain);
-                Assert.NotEqual(File.ReadAllBytes(hero), renamed);
-                Assert.NotEqual(content, renamed);
-                string text = System.Text.Encoding.ASCII.GetString(renamed);
-                Assert.Contains("/Game/Characters/Hero", text);
-                Assert.DoesNotContain("/Game/Characters/Villain", text);
-                const int tail = 64;
-                Assert.Equal(content.Skip(content.Length - tail), renamed.Skip(renamed.Length - tail));
+                // Villain's content under Hero's names: Hero's package path and object name (each 3
+                // bytes shorter) in place of Villain's, Villain's export data behind the header as
+                // it was (the samples' export data differs).
+                byte[] villainBytes = File.ReadAllBytes(villain), outBytes = File.ReadAllBytes(output);
+                string outText = Encoding.Latin1.GetString(outBytes);
+                Assert.Equal(villainBytes.Length - 6, outBytes.Length);
+                Assert.Contains("/Game/Characters/Hero\0", outText);
+                Assert.DoesNotContain("Villain", outText);
+                Assert.NotEqual(File.ReadAllBytes(hero), outBytes);
+                Assert.Equal(villainBytes.Skip(villainBytes.Length - 100), outBytes.Skip(outBytes.Length - 100));
                 log.WriteLine("renamed " + villain + " under the names of " + hero + " to " + output +
                                   " (" + new FileInfo(output).Length + " bytes)");
             }
