@@ -146,12 +146,14 @@ AmbiguousPackage BuildAmbiguousPackage(const std::string& folder, const std::str
       if (t.start >= at) t.start += 4, t.end += 4;
     }
     p.tables.push_back({"ThumbnailTable", at, at + 4});
-    std::sort(p.tables.begin(), p.tables.end(),
-              [](const RealPackage::Table& x, const RealPackage::Table& y) { return x.start < y.start; });
+    std::sort(
+        p.tables.begin(), p.tables.end(),
+        [](const RealPackage::Table& x, const RealPackage::Table& y) { return x.start < y.start; });
     SetWord(b, 89, at);
     p.offsets.push_back({"ThumbnailTableOffset", 89, 4});
-    std::sort(p.offsets.begin(), p.offsets.end(),
-              [](const RealPackage::Field& x, const RealPackage::Field& y) { return x.pos < y.pos; });
+    std::sort(
+        p.offsets.begin(), p.offsets.end(),
+        [](const RealPackage::Field& x, const RealPackage::Field& y) { return x.pos < y.pos; });
     p.totalHeaderSize += 4;
     p.bulkDataStartOffset += 4;
     for (uint64_t& s : p.serialOffsets) s += 4;

@@ -13,9 +13,9 @@
 namespace vantrel_test {
 
 struct Mutation {
-  std::string what;   // "cut to 100 bytes", "ExportOffset + 1", "NameCount = 2147483647", ...
-  Bytes uasset;       // the damaged .uasset
-  Bytes uexp;         // the .uexp beside it (empty: none is written)
+  std::string what;  // "cut to 100 bytes", "ExportOffset + 1", "NameCount = 2147483647", ...
+  Bytes uasset;      // the damaged .uasset
+  Bytes uexp;        // the .uexp beside it (empty: none is written)
   // The header breaks a rule every consistent header keeps (a table or the export data out of
   // place, a read past the end, a summary that no longer ends at the name map, a count that must
   // be 0): a reader that checks the header refuses it. False for changes a consistent header can
@@ -58,9 +58,9 @@ std::string WriteMutation(const std::string& folder, const std::string& base, co
 // Neither reading is what a real cook writes (thumbnails in a cooked file, a changelist of 4, a
 // branch of zero bytes), but every rule of a consistent header holds under both.
 struct AmbiguousPackage {
-  RealPackage package;                     // the bytes; `offsets` as the 4.15 reading has them
-  std::vector<RealPackage::Field> as414;   // the offsets the 4.14 reading moves, in file order
-  std::vector<RealPackage::Field> as415;   // the same for the 4.15 reading
+  RealPackage package;                    // the bytes; `offsets` as the 4.15 reading has them
+  std::vector<RealPackage::Field> as414;  // the offsets the 4.14 reading moves, in file order
+  std::vector<RealPackage::Field> as415;  // the same for the 4.15 reading
 };
 AmbiguousPackage BuildAmbiguousPackage(const std::string& folder, const std::string& base,
                                        bool offsetsDisagree);

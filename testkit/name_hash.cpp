@@ -27,14 +27,32 @@ const Tables& CrcTables() {
 
 }  // namespace
 
-uint16_t CasePreservingNameHash(const std::string& name) {
+uint16_t CasePreservingNameHash(const std::u16string& units) {
   const uint32_t* table = CrcTables().zlib;
   uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char c : name) {
-    const unsigned char unit[4] = {c, 0, 0, 0};
-    for (unsigned char b : unit) crc = (crc >> 8) ^ table[(crc ^ b) & 0xFF];
+  for (char16_t u : units) {
+    const unsigned char wide[4] = {static_cast<unsigned char>(u),
+                                   static_cast<unsigned char>(u >> 8), 0, 0};
+    for (unsigned char b : wide) crc = (crc >> 8) ^ table[(crc ^ b) & 0xFF];
   }
   return static_cast<uint16_t>(~crc);
+}
+
+uint16_t CasePreservingNameHash(const std::string& name) {
+  std::u16string units;
+  for (unsigned char c : name) units.push_back(c);
+  return CasePreservingNameHash(units);
+}
+
+uint16_t NonCasePreservingNameHash(const std::u16string& units) {
+  const uint32_t* table = CrcTables().older;
+  uint32_t h = 0;
+  for (char16_t u : units) {
+    if (u >= u'a' && u <= u'z') u = static_cast<char16_t>(u - u'a' + u'A');
+    h = (h >> 8) ^ table[(h ^ (u & 0xFF)) & 0xFF];
+    h = (h >> 8) ^ table[(h ^ (u >> 8)) & 0xFF];
+  }
+  return static_cast<uint16_t>(h);
 }
 
 uint16_t NonCasePreservingNameHash(const std::string& name) {
@@ -45,6 +63,27 @@ uint16_t NonCasePreservingNameHash(const std::string& name) {
     h = (h >> 8) ^ table[(h ^ b) & 0xFF];
   }
   return static_cast<uint16_t>(h);
+}
+
+std::u16string Utf16FromUtf8(const std::string& text) {
+  std::u16string units;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + k < text.size(); ++k) {
+      cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    i += 1 + extra;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      units.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      units.push_back(static_cast<char16_t>(cp));
+    }
+  }
+  return units;
 }
 
 }  // namespace vantrel_test

@@ -17,6 +17,15 @@ uint16_t CasePreservingNameHash(const std::string& name);
 // a-z folded to A-Z.
 uint16_t NonCasePreservingNameHash(const std::string& name);
 
+// The same for a name stored as UTF-16 (one that is not pure ASCII): the case-preserving hash
+// over its units widened to 4 bytes, the other over each unit's low byte, then its high byte,
+// with a-z folded.
+uint16_t CasePreservingNameHash(const std::u16string& units);
+uint16_t NonCasePreservingNameHash(const std::u16string& units);
+
+// UTF-8 text as UTF-16 units (characters beyond the first plane as surrogate pairs).
+std::u16string Utf16FromUtf8(const std::string& text);
+
 }  // namespace vantrel_test
 
 #endif

@@ -59,6 +59,12 @@ class Writer {
     bytes.insert(bytes.end(), s.begin(), s.end());
     U8(0);
   }
+  // UTF-16 FString: minus the number of units with the terminator, the units, the terminator.
+  void Utf16String(const std::u16string& units) {
+    I32(-static_cast<int32_t>(units.size() + 1));
+    for (char16_t u : units) U16(u);
+    U16(0);
+  }
   void FName(int32_t index) {
     I32(index);
     I32(0);
@@ -139,7 +145,8 @@ void AddTable(RealPackage& package, const std::string& name, uint32_t start, uin
 }  // namespace
 
 const std::vector<Layout>& Layouts() {
-  // label, LegacyFileVersion, UE4 version, UE5 version, cooked, split, exports, unversioned props
+  // label, LegacyFileVersion, UE4 version, UE5 version, cooked, split, exports, unversioned
+  // properties, bulk data
   static const std::vector<Layout> layouts = {
       {"4.13", -6, 505, 0, true, false, 3, false},
       {"4.14", -7, 508, 0, true, false, 1, false},
@@ -161,6 +168,9 @@ const std::vector<Layout>& Layouts() {
       {"editor-4.27", -7, 522, 0, false, false, 3, false},
       {"4.27-split", -7, 522, 0, true, true, 3, false},
       {"5.6-split", -9, 522, 1017, true, true, 3, true},
+      {"4.27-bulk", -7, 522, 0, true, false, 2, false, true},
+      {"5.3-bulk", -8, 522, 1009, true, false, 2, true, true},
+      {"5.6-split-bulk", -9, 522, 1017, true, true, 2, true, true},
   };
   return layouts;
 }
@@ -288,7 +298,11 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
   w.Later("AssetRegistryDataOffset", 4, true);
   w.Later("BulkDataStartOffset", 8, true);
   if (v4 >= 224) w.I32(0);  // WorldTileInfoDataOffset: not a world-composition level
-  if (v4 >= 326) w.Count("ChunkIDCount", 0);
+  if (v4 >= 326) {
+    w.Count("ChunkIDCount", 0);
+  } else if (v4 >= 278) {
+    w.I32(-1);  // ChunkID: none
+  }
   if (v4 >= 507) {
     w.counts.push_back({"PreloadDependencyCount", w.Pos(), 4});
     w.Later("PreloadDependencyCount", 4, false);
@@ -298,17 +312,29 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
     w.Count("NamesReferencedFromExportDataCount", static_cast<int32_t>(nameCount));
   }
   if (v5 >= 1002) w.I64(-1);  // PayloadTocOffset
-  if (v5 >= 1009) w.I32(-1);  // DataResourceOffset
+  const bool dataResources = v5 >= 1009 && !spec.bulkData.empty();
+  if (dataResources) {
+    w.Later("DataResourceOffset", 4, true);
+  } else if (v5 >= 1009) {
+    w.I32(-1);  // DataResourceOffset: none
+  }
 
   // Name map.
   package.nameOffset = w.Pos();
   w.Set("NameOffset", w.Pos());
   for (const std::string& name : spec.names) {
     package.nameEntries.push_back(w.Pos());
-    w.FString(name);
+    const bool ascii = std::all_of(name.begin(), name.end(),
+                                   [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+    if (ascii) {
+      w.FString(name);
+    } else {
+      w.Utf16String(Utf16FromUtf8(name));
+    }
     if (v4 >= 504) {
-      w.U16(NonCasePreservingNameHash(name));
-      w.U16(CasePreservingNameHash(name));
+      w.U16(ascii ? NonCasePreservingNameHash(name)
+                  : NonCasePreservingNameHash(Utf16FromUtf8(name)));
+      w.U16(ascii ? CasePreservingNameHash(name) : CasePreservingNameHash(Utf16FromUtf8(name)));
     }
   }
   AddTable(package, "NameMap", package.nameOffset, w.Pos());
@@ -346,9 +372,9 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
     const ExportSpec& x = spec.exports[static_cast<size_t>(e)];
     const std::string n = "[" + std::to_string(e) + "]";
     w.I32(x.classIndex);
-    w.I32(0);                   // SuperIndex
-    if (v4 >= 508) w.I32(0);    // TemplateIndex
-    w.I32(0);                   // OuterIndex
+    w.I32(0);                 // SuperIndex
+    if (v4 >= 508) w.I32(0);  // TemplateIndex
+    w.I32(0);                 // OuterIndex
     w.FName(x.objectName);
     w.U32(e == 0 ? 0x0Fu : 0x09u);  // ObjectFlags: public, standalone, transactional
     if (v4 >= 511) {
@@ -358,13 +384,13 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
       w.Later("SerialSize" + n, 4, false);
       w.Later("SerialOffset" + n, 4, true);
     }
-    w.I32(0), w.I32(0), w.I32(0);  // bForcedExport, bNotForClient, bNotForServer
+    w.I32(0), w.I32(0), w.I32(0);                    // bForcedExport, bNotForClient, bNotForServer
     if (v5 < 1005) w.Raw(std::vector<char>(16, 0));  // PackageGuid
-    if (v5 >= 1006) w.I32(0);                         // bIsInheritedInstance
-    w.U32(0);                                          // PackageFlags
-    if (v4 >= 365) w.I32(0);                           // bNotAlwaysLoadedForEditorGame
-    if (v4 >= 485) w.I32(e == 0 ? 1 : 0);              // bIsAsset
-    if (v5 >= 1003) w.I32(0);                          // bGeneratePublicHash
+    if (v5 >= 1006) w.I32(0);                        // bIsInheritedInstance
+    w.U32(0);                                        // PackageFlags
+    if (v4 >= 365) w.I32(0);                         // bNotAlwaysLoadedForEditorGame
+    if (v4 >= 485) w.I32(e == 0 ? 1 : 0);            // bIsAsset
+    if (v5 >= 1003) w.I32(0);                        // bGeneratePublicHash
     if (v4 >= 507) {
       const int32_t deps = static_cast<int32_t>(x.preloadDependencies.size());
       w.I32(deps ? firstDependency : -1);  // FirstExportDependency
@@ -476,6 +502,22 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
     AddTable(package, "PreloadDependencies", start, w.Pos());
   }
 
+  if (dataResources) {
+    // Version 1, one entry: the bulk payload, its offsets counted from BulkDataStartOffset.
+    start = w.Pos();
+    w.Set("DataResourceOffset", start);
+    w.I32(1);
+    w.I32(1);
+    w.U32(0);                                           // flags
+    w.I64(0);                                           // offset in the bulk data
+    w.I64(-1);                                          // duplicate offset: none
+    w.I64(static_cast<int64_t>(spec.bulkData.size()));  // size
+    w.I64(static_cast<int64_t>(spec.bulkData.size()));  // raw size
+    w.I32(1);                                           // outer: export 0
+    w.U32(0);                                           // legacy bulk data flags
+    AddTable(package, "DataResources", start, w.Pos());
+  }
+
   // The header ends here; the export data follows back to back.
   package.totalHeaderSize = w.Pos();
   w.Set("TotalHeaderSize", package.totalHeaderSize);
@@ -489,9 +531,11 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
     serial += x.data.size();
     w.Raw(x.data);
   }
-  // No bulk data: it would start behind the exports. LFV -9 cooks leave off the closing tag.
+  // Bulk data starts behind the exports (in the .uexp for a split package). LFV -9 cooks leave
+  // off the closing tag.
   package.bulkDataStartOffset = serial;
   w.Set("BulkDataStartOffset", static_cast<int64_t>(serial));
+  w.Raw(spec.bulkData);
   if (lfv > -9) w.U32(kPackageTag);
 
   for (const Pending& p : w.pending) {

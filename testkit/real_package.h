@@ -19,7 +19,7 @@ struct Layout {
   std::string label;          // "4.14", "4.14-multi", "4.15", "4.16", "4.20", "4.25", "4.27",
                               // "5.0", "5.1", "5.3", "5.6", "editor-4.27", "4.27-split", ...
   int32_t legacyFileVersion;  // -6 .. -9
-  int32_t ue4Version;         // the object version whose fields are written (e.g. 508, 510, 513, 522)
+  int32_t ue4Version;         // the object version whose fields are written (508, 510, 522)
   int32_t ue5Version;         // 0 for UE4 layouts, else 1000..1018
   bool cooked;                // PKG_FilterEditorOnly, unversioned (version fields written as 0)
   bool split;                 // export data goes to a companion .uexp
@@ -27,11 +27,13 @@ struct Layout {
   int32_t standardExports = 3;         // how many exports StandardSpec gives this layout
   bool unversionedProperties = false;  // PKG_UnversionedProperties (UE5 cooks); from UE5 1010 an
                                        // export record without it carries the script offsets
+  bool bulkData = false;               // StandardSpec gives the package a bulk payload
 };
 
 // The layouts the tests go over: cooked 4.14 (one export and several), 4.15, 4.16-4.26 (each
 // distinct field layout once), 4.27, 5.0, 5.1, 5.2-5.5, 5.6+, an editor 4.x package with custom
-// versions and a thumbnail table, and a split package (.uasset + .uexp).
+// versions and a thumbnail table, and a split package (.uasset + .uexp); beyond that 4.13 (LFV -6),
+// editor 4.20 and 4.25, a 5.6 split package and packages with bulk data.
 const std::vector<Layout>& Layouts();
 const Layout& LayoutNamed(const std::string& label);
 
@@ -55,15 +57,16 @@ struct ThumbnailSpec {
   Bytes data;                         // the thumbnail's bytes, written as they are
 };
 struct AssetSpec {
-  std::string objectPath, className;                         // /Game/Chars/Hero.Hero, StaticMesh
-  std::vector<std::pair<std::string, std::string>> tags;     // key, value
+  std::string objectPath, className;                      // /Game/Chars/Hero.Hero, StaticMesh
+  std::vector<std::pair<std::string, std::string>> tags;  // key, value
 };
 
 struct PackageSpec {
   Layout layout;
   std::string packageName;         // UE5: the summary's PackageName (/Game/Chars/Hero);
                                    // UE4: ignored, FolderName is "None"
-  std::vector<std::string> names;  // the whole name map, in this order (the builder never sorts)
+  std::vector<std::string> names;  // the whole name map, in this order (the builder never sorts);
+                                   // UTF-8, a name that is not pure ASCII is written as UTF-16
   std::vector<ImportSpec> imports;
   std::vector<ExportSpec> exports;  // at least one
   // Soft package references: name indices (written as FNames from object version 514, before as
@@ -77,15 +80,18 @@ struct PackageSpec {
   std::vector<ThumbnailSpec> thumbnails;
   std::vector<AssetSpec> assets;
   Bytes assetDependencyData;
+  // Bulk data, written behind the export data (in the .uexp of a split package), where
+  // BulkDataStartOffset points; from UE5 1009 a data resource table in the header describes it.
+  Bytes bulkData;
 };
 
 // Where the builder put things, so tests can check results without a reader.
 struct RealPackage {
-  Bytes uasset;                         // the .uasset (whole file for a single-file package)
-  Bytes uexp;                           // the .uexp (empty unless layout.split)
-  uint32_t packageNamePos;              // UE5: the summary PackageName's length field; else 0
+  Bytes uasset;             // the .uasset (whole file for a single-file package)
+  Bytes uexp;               // the .uexp (empty unless layout.split)
+  uint32_t packageNamePos;  // UE5: the summary PackageName's length field; else 0
   uint32_t nameOffset;
-  std::vector<uint32_t> nameEntries;    // position of each name entry's length field
+  std::vector<uint32_t> nameEntries;  // position of each name entry's length field
   uint32_t totalHeaderSize;
   std::vector<uint64_t> serialOffsets;  // each export's SerialOffset
   // Beyond the interface the others code against:

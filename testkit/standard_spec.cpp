@@ -20,7 +20,7 @@ Bytes ExportData(uint32_t seed, int exportIndex) {
   for (size_t i = 0; i < size; ++i) {
     x = x * 1103515245u + 12345u;
     const uint32_t r = (x >> 16) % 40u;
-    data.push_back(r < 10 ? static_cast<char>('0' + r)
+    data.push_back(r < 10   ? static_cast<char>('0' + r)
                    : r < 14 ? '\0'
                             : static_cast<char>(0x80 + (x >> 8) % 0x80));
   }
@@ -58,8 +58,8 @@ PackageSpec StandardSpec(const Layout& layout, const std::string& folder, const 
   spec.packageName = "/Game/" + folder + "/" + base;
 
   // Export i: its object name and class.
-  static const char* const kParts[][2] = {
-      {"BodySetup", "BodySetup"}, {"NavCollision", "NavCollision"}};
+  static const char* const kParts[][2] = {{"BodySetup", "BodySetup"},
+                                          {"NavCollision", "NavCollision"}};
   std::vector<std::pair<std::string, std::string>> objects = {{base, "StaticMesh"}};
   for (int e = 1; e < exportCount; ++e) {
     if (e <= 2) {
@@ -70,8 +70,8 @@ PackageSpec StandardSpec(const Layout& layout, const std::string& folder, const 
   }
 
   const std::string softReference = "/Game/Shared/Palette";
-  std::vector<std::string> names = {spec.packageName, "/Script/CoreUObject", "/Script/Engine",
-                                    "Class", "None", "Package"};
+  std::vector<std::string> names = {
+      spec.packageName, "/Script/CoreUObject", "/Script/Engine", "Class", "None", "Package"};
   if (layout.ue4Version >= 384) names.push_back(softReference);
   for (const auto& o : objects) {
     if (std::find(names.begin(), names.end(), o.first) == names.end()) names.push_back(o.first);
@@ -86,7 +86,8 @@ PackageSpec StandardSpec(const Layout& layout, const std::string& folder, const 
 
   const int32_t coreUObject = IndexOf(names, "/Script/CoreUObject");
   const int32_t classIndex = IndexOf(names, "Class");
-  spec.imports.push_back({coreUObject, IndexOf(names, "Package"), IndexOf(names, "/Script/Engine"), 0});
+  spec.imports.push_back(
+      {coreUObject, IndexOf(names, "Package"), IndexOf(names, "/Script/Engine"), 0});
   std::vector<std::string> classes;
   for (const auto& o : objects) {
     if (std::find(classes.begin(), classes.end(), o.second) == classes.end()) {
@@ -97,7 +98,8 @@ PackageSpec StandardSpec(const Layout& layout, const std::string& folder, const 
   for (int e = 0; e < exportCount; ++e) {
     const auto& o = objects[static_cast<size_t>(e)];
     const int32_t cls =
-        -2 - static_cast<int32_t>(std::find(classes.begin(), classes.end(), o.second) - classes.begin());
+        -2 -
+        static_cast<int32_t>(std::find(classes.begin(), classes.end(), o.second) - classes.begin());
     ExportSpec x{IndexOf(names, o.first), cls, ExportData(seed, e)};
     // Cooks record what each export needs loaded first: here its class.
     if (layout.cooked) x.preloadDependencies = {cls};
@@ -105,12 +107,17 @@ PackageSpec StandardSpec(const Layout& layout, const std::string& folder, const 
   }
   if (layout.ue4Version >= 384) spec.softPackageReferences = {IndexOf(names, softReference)};
 
+  if (layout.bulkData) {  // e.g. a texture's mips
+    for (uint32_t i = 0; i < 64; ++i)
+      spec.bulkData.push_back(static_cast<char>(0x80 + (seed + i) % 0x80));
+  }
   if (!layout.cooked) {
     spec.searchableNames = {{1, {IndexOf(names, "StaticMesh")}}};
     Bytes image;
     for (int i = 0; i < 24; ++i) image.push_back(static_cast<char>(i % 3 == 0 ? 0 : 0x80 + i));
     spec.thumbnails = {{"StaticMesh", base, image}};
-    spec.assets = {{spec.packageName + "." + base, "StaticMesh", {{"Triangles", "12"}, {"LODs", "1"}}}};
+    spec.assets = {
+        {spec.packageName + "." + base, "StaticMesh", {{"Triangles", "12"}, {"LODs", "1"}}}};
     spec.assetDependencyData = Bytes(8, '\0');
   }
   return spec;

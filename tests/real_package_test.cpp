@@ -3,8 +3,9 @@
 // every table by its contents, and checks what a header must satisfy (tables back to back in
 // the header order, export data contiguous, name hashes right); the 4.14 cooked layout's fixed
 // positions are compared with the format's table of them.
-#include <gtest/gtest.h>
+#include "real_package.h"
 
+#include <gtest/gtest.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -13,14 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "bundled_samples.h"
 #include "damaged_package.h"
+#include "files.h"
 #include "name_hash.h"
-#include "real_package.h"
+#include "package/layout.h"
 
 namespace {
 
-using vantrel_test::Bytes;
 using vantrel_test::BuildRealPackage;
+using vantrel_test::Bytes;
 using vantrel_test::Layout;
 using vantrel_test::LayoutNamed;
 using vantrel_test::Layouts;
@@ -39,22 +42,52 @@ uint32_t Crc32(const unsigned char* p, size_t n) {
   return ~crc;
 }
 
-uint16_t CaseHash(const std::string& name) {
+// Over a name's UTF-16 units (an ASCII name: one unit per byte).
+uint16_t CaseHash(const std::u16string& name) {
   std::vector<unsigned char> units;
-  for (unsigned char c : name) units.insert(units.end(), {c, 0, 0, 0});
+  for (char16_t c : name) units.insert(units.end(), {uint8_t(c), uint8_t(c >> 8), 0, 0});
   return static_cast<uint16_t>(Crc32(units.data(), units.size()));
 }
 
-uint16_t NoCaseHash(const std::string& name) {
+uint32_t OlderCrcStep(uint32_t h, unsigned char byte) {
+  uint32_t entry = (h ^ byte) & 0xFF;
+  entry <<= 24;
+  for (int k = 0; k < 8; ++k) entry = (entry << 1) ^ ((entry & 0x80000000u) ? 0x04C11DB7u : 0);
+  return (h >> 8) ^ entry;
+}
+
+// An ANSI name updates with one byte per character, a UTF-16 one with two.
+uint16_t NoCaseHash(const std::u16string& name, bool utf16) {
   uint32_t h = 0;
-  for (unsigned char c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
-    uint32_t entry = (h ^ c) & 0xFF;
-    entry <<= 24;
-    for (int k = 0; k < 8; ++k) entry = (entry << 1) ^ ((entry & 0x80000000u) ? 0x04C11DB7u : 0);
-    h = (h >> 8) ^ entry;
+  for (char16_t c : name) {
+    if (c >= 'a' && c <= 'z') c = char16_t(c - 32);
+    h = OlderCrcStep(h, uint8_t(c));
+    if (utf16) h = OlderCrcStep(h, uint8_t(c >> 8));
   }
   return static_cast<uint16_t>(h);
+}
+
+std::u16string Units(const std::string& ansi) {
+  std::u16string u;
+  for (unsigned char c : ansi) u.push_back(c);
+  return u;
+}
+
+uint16_t CaseHash(const std::string& name) { return CaseHash(Units(name)); }
+uint16_t NoCaseHash(const std::string& name) { return NoCaseHash(Units(name), false); }
+
+std::string Utf8(const std::u16string& units) {
+  std::string s;
+  for (char16_t c : units) {  // no surrogates in these tests
+    if (c < 0x80) {
+      s += char(c);
+    } else if (c < 0x800) {
+      s += char(0xC0 | c >> 6), s += char(0x80 | (c & 0x3F));
+    } else {
+      s += char(0xE0 | c >> 12), s += char(0x80 | ((c >> 6) & 0x3F)), s += char(0x80 | (c & 0x3F));
+    }
+  }
+  return s;
 }
 
 TEST(NameHash, CheckCrcsAreTheStandardOnes) {
@@ -82,6 +115,24 @@ TEST(NameHash, KnownNames) {
   }
 }
 
+TEST(NameHash, KnownUtf16Names) {
+  struct Case {
+    std::u16string name;
+    uint16_t noCase, withCase;
+  };
+  const Case cases[] = {{u"\u00C9p\u00E9e", 0xE98E, 0xE60A},
+                        {u"\u00DCber_Mesh", 0x3D48, 0x1B07},
+                        {u"\u0414\u0440\u0430\u043A\u043E\u043D", 0x3A90, 0x47BE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.name));
+    EXPECT_EQ(c.noCase, NoCaseHash(c.name, true));
+    EXPECT_EQ(c.withCase, CaseHash(c.name));
+    EXPECT_EQ(c.noCase, vantrel_test::NonCasePreservingNameHash(c.name));
+    EXPECT_EQ(c.withCase, vantrel_test::CasePreservingNameHash(c.name));
+    EXPECT_EQ(c.name, vantrel_test::Utf16FromUtf8(Utf8(c.name)));
+  }
+}
+
 // ---- The walker -------------------------------------------------------------------------
 
 struct Field {
@@ -96,8 +147,8 @@ struct Export {
 
 struct Walk {
   std::vector<std::string> errors;
-  std::map<std::string, Field> fields;    // summary fields by their names in the format
-  std::vector<std::string> offsetNames;   // the absolute offsets among them, in file order
+  std::map<std::string, Field> fields;   // summary fields by their names in the format
+  std::vector<std::string> offsetNames;  // the absolute offsets among them, in file order
   std::vector<uint32_t> nameEntries;
   std::vector<std::string> names;
   std::vector<Export> exports;
@@ -113,37 +164,54 @@ class Cursor {
   bool ok = true;
 
   int64_t Int(uint32_t size) {
-    if (!ok || pos + size > b_.size()) {
+    if (!ok || uint64_t(pos) + size > b_.size()) {
       Fail("read past the end at " + std::to_string(pos));
       pos += size;
       return 0;
     }
     uint64_t v = 0;
-    for (uint32_t i = 0; i < size; ++i) v |= uint64_t(static_cast<unsigned char>(b_[pos + i])) << (8 * i);
+    for (uint32_t i = 0; i < size; ++i)
+      v |= uint64_t(static_cast<unsigned char>(b_[pos + i])) << (8 * i);
     pos += size;
     return size == 4 ? int64_t(int32_t(uint32_t(v))) : int64_t(v);
   }
   int32_t I32() { return static_cast<int32_t>(Int(4)); }
   void Skip(uint64_t n) {
-    if (!ok || pos + n > b_.size()) {
+    if (!ok || uint64_t(pos) + n > b_.size()) {
       Fail("skip past the end at " + std::to_string(pos));
       return;
     }
     pos += uint32_t(n);
   }
-  std::string FString() {
+  // The text as UTF-8; *utf16 tells whether it was stored as UTF-16, *units holds its units.
+  std::string FString(bool* utf16 = nullptr, std::u16string* units = nullptr) {
     const int32_t len = I32();
-    if (len < 0) {  // UTF-16: not written by the builder
-      Fail("UTF-16 string at " + std::to_string(pos - 4));
+    if (utf16) *utf16 = len < 0;
+    if (len < 0) {
+      const uint64_t n = uint64_t(-int64_t(len));
+      if (!ok || uint64_t(pos) + 2 * n > b_.size() || b_[pos + 2 * n - 1] || b_[pos + 2 * n - 2]) {
+        Fail("bad UTF-16 string at " + std::to_string(pos - 4));
+        return "";
+      }
+      std::u16string u;
+      for (uint64_t i = 0; i + 1 < n; ++i) {
+        u.push_back(char16_t(uint8_t(b_[pos + 2 * i]) | uint8_t(b_[pos + 2 * i + 1]) << 8));
+      }
+      pos += uint32_t(2 * n);
+      if (units) *units = u;
+      return Utf8(u);
+    }
+    if (len == 0) {
+      if (units) units->clear();
       return "";
     }
-    if (len == 0) return "";
-    if (!ok || pos + uint32_t(len) > b_.size() || b_[pos + uint32_t(len) - 1] != '\0') {
+    if (!ok || uint64_t(pos) + uint32_t(len) > b_.size() || b_[pos + uint32_t(len) - 1] != '\0') {
       Fail("bad string at " + std::to_string(pos - 4));
       return "";
     }
     std::string s(b_.data() + pos, size_t(len) - 1);
     pos += uint32_t(len);
+    if (units) *units = Units(s);
     return s;
   }
   // A named summary field; offsets are remembered as such.
@@ -181,7 +249,7 @@ void WalkSummary(const Bytes& b, const Layout& l, Walk& w, Cursor& c) {
     c.Named("TotalHeaderSize", 4, true);
   }
   const int32_t customs = int32_t(c.Named("CustomVersionCount", 4));
-  c.Skip(20u * uint32_t(std::max(customs, 0)));
+  c.Skip(20ull * uint64_t(std::max(customs, 0)));
   if (v5 < 1016) c.Named("TotalHeaderSize", 4, true);
   w.fields["FolderName"] = Field{c.pos, 0, 0};
   const std::string folder = c.FString();
@@ -223,12 +291,13 @@ void WalkSummary(const Bytes& b, const Layout& l, Walk& w, Cursor& c) {
   if (v5 < 1016) c.Skip(16);  // Guid
   if (!cooked && v4 >= 518) c.Skip(v4 <= 519 ? 32 : 16);
   const int32_t generations = int32_t(c.Named("GenerationCount", 4));
-  c.Skip(8u * uint32_t(std::max(generations, 0)));
+  c.Skip(8ull * uint64_t(std::max(generations, 0)));
   for (int version = 0; version < (v4 >= 444 ? 2 : 1); ++version) {
     if (v4 >= 336) {
       c.Skip(10);
       const std::string branch = c.FString();
-      if (cooked && branch.find_first_not_of('\0') != std::string::npos) c.Fail("cooked engine branch");
+      if (cooked && branch.find_first_not_of('\0') != std::string::npos)
+        c.Fail("cooked engine branch");
     } else {
       c.Skip(4);
     }
@@ -244,7 +313,7 @@ void WalkSummary(const Bytes& b, const Layout& l, Walk& w, Cursor& c) {
   if (v4 >= 224) c.Named("WorldTileInfoDataOffset", 4, true);
   if (v4 >= 326) {
     const int32_t chunks = int32_t(c.Named("ChunkIDCount", 4));
-    c.Skip(4u * uint32_t(std::max(chunks, 0)));
+    c.Skip(4ull * uint64_t(std::max(chunks, 0)));
   } else if (v4 >= 278) {
     c.Skip(4);
   }
@@ -292,21 +361,26 @@ Walk WalkPackage(const RealPackage& p, const Layout& l, bool allowPadding = fals
     if (index < -importCount || index > exportCount) fail("object index " + std::to_string(index));
   };
 
-  if (l.cooked && w.summaryEnd != Value(w, "NameOffset")) fail("summary does not end at NameOffset");
+  if (l.cooked && w.summaryEnd != Value(w, "NameOffset"))
+    fail("summary does not end at NameOffset");
   for (const auto& f : w.fields) {  // counts are never negative; -1 preload dependencies: none
     const bool count = f.first.size() > 5 && f.first.compare(f.first.size() - 5, 5, "Count") == 0;
-    if (count && f.second.value < (f.first == "PreloadDependencyCount" ? -1 : 0)) fail(f.first + " < 0");
+    if (count && f.second.value < (f.first == "PreloadDependencyCount" ? -1 : 0))
+      fail(f.first + " < 0");
   }
 
   // Name map.
   c.pos = uint32_t(Value(w, "NameOffset"));
   for (int32_t i = 0; i < nameCount && c.ok; ++i) {
     w.nameEntries.push_back(c.pos);
-    const std::string name = c.FString();
+    bool utf16 = false;
+    std::u16string units;
+    const std::string name = c.FString(&utf16, &units);
     w.names.push_back(name);
     if (v4 >= 504) {
       const uint32_t hashes = uint32_t(c.I32());
-      if (hashes != 0 && (uint16_t(hashes) != NoCaseHash(name) || (hashes >> 16) != CaseHash(name))) {
+      if (hashes != 0 &&
+          (uint16_t(hashes) != NoCaseHash(units, utf16) || (hashes >> 16) != CaseHash(units))) {
         fail("hashes of " + name);
       }
     }
@@ -334,7 +408,7 @@ Walk WalkPackage(const RealPackage& p, const Layout& l, bool allowPadding = fals
   add("Imports", uint32_t(Value(w, "ImportOffset")), c.pos);
 
   c.pos = uint32_t(Value(w, "ExportOffset"));
-  int32_t preloadSum = 0;
+  int64_t preloadSum = 0;
   for (int32_t i = 0; i < exportCount && c.ok; ++i) {
     Export e{};
     e.classIndex = c.I32();
@@ -356,9 +430,14 @@ Walk WalkPackage(const RealPackage& p, const Layout& l, bool allowPadding = fals
     if (v5 >= 1003) c.Skip(4);
     if (v4 >= 507) {
       const int32_t first = c.I32();
-      int32_t n = 0;
-      for (int k = 0; k < 4; ++k) n += c.I32();
-      if (n > 0 && first != preloadSum) fail("FirstExportDependency of export " + std::to_string(i));
+      int64_t n = 0;  // wide: damaged headers hold any counts
+      for (int k = 0; k < 4; ++k) {
+        const int32_t count = c.I32();
+        if (count < 0) fail("negative preload dependency count of export " + std::to_string(i));
+        n += count;
+      }
+      if (n > 0 && first != preloadSum)
+        fail("FirstExportDependency of export " + std::to_string(i));
       preloadSum += n;
     }
     if (v5 >= 1010 && !(Value(w, "PackageFlags") & 0x2000)) c.Skip(16);
@@ -366,8 +445,10 @@ Walk WalkPackage(const RealPackage& p, const Layout& l, bool allowPadding = fals
   }
   add("Exports", uint32_t(Value(w, "ExportOffset")), c.pos);
   if (v5 >= 1015) {
-    add("CellExports", uint32_t(Value(w, "CellExportOffset")), uint32_t(Value(w, "CellExportOffset")));
-    add("CellImports", uint32_t(Value(w, "CellImportOffset")), uint32_t(Value(w, "CellImportOffset")));
+    add("CellExports", uint32_t(Value(w, "CellExportOffset")),
+        uint32_t(Value(w, "CellExportOffset")));
+    add("CellImports", uint32_t(Value(w, "CellImportOffset")),
+        uint32_t(Value(w, "CellImportOffset")));
   }
 
   // Depends map: behind the export map when its offset is 0 (4.14/4.15 cooks).
@@ -422,19 +503,21 @@ Walk WalkPackage(const RealPackage& p, const Layout& l, bool allowPadding = fals
   const uint32_t registry = uint32_t(Value(w, "AssetRegistryDataOffset"));
   c.pos = registry;
   const bool dependencyData = editor && v4 >= 521;
-  if (dependencyData) w.offsetNames.push_back("DependencyDataOffset"), c.Named("DependencyDataOffset", 8);
+  if (dependencyData)
+    w.offsetNames.push_back("DependencyDataOffset"), c.Named("DependencyDataOffset", 8);
   const int32_t assets = c.I32();
   for (int32_t i = 0; i < assets && c.ok; ++i) {
     c.FString(), c.FString();
     const int32_t tags = c.I32();
-    for (int32_t k = 0; k < 2 * tags && c.ok; ++k) c.FString();
+    for (int64_t k = 0; k < 2 * int64_t(tags) && c.ok; ++k) c.FString();
   }
   add("AssetRegistry", registry, c.pos);
   const uint32_t total = uint32_t(Value(w, "TotalHeaderSize"));
   if (v4 >= 507) {
     const uint32_t preload = uint32_t(Value(w, "PreloadDependencyOffset"));
     const int64_t count = Value(w, "PreloadDependencyCount");
-    if (count == -1 && preload != total) fail("no preload dependencies, offset not TotalHeaderSize");
+    if (count == -1 && preload != total)
+      fail("no preload dependencies, offset not TotalHeaderSize");
     if ((count == -1 ? 0 : count) != preloadSum) fail("PreloadDependencyCount");
     c.pos = preload;
     for (int64_t i = 0; i < count && c.ok; ++i) object(c.I32());
@@ -447,30 +530,65 @@ Walk WalkPackage(const RealPackage& p, const Layout& l, bool allowPadding = fals
   }
   if (!c.ok) return w;
 
-  // The tables in the header order, back to back from NameOffset to TotalHeaderSize.
-  const std::vector<std::string> order =
-      editor ? std::vector<std::string>{"NameMap", "SoftObjectPaths", "GatherableText", "Imports",
-                                        "Exports", "CellExports", "CellImports", "Depends",
-                                        "SoftPackageReferences", "SearchableNames", "ThumbnailData",
-                                        "ThumbnailTable", "AssetRegistry", "AssetDependencyData",
-                                        "PreloadDependencies"}
-             : std::vector<std::string>{"NameMap", "SoftObjectPaths", "Imports", "Exports",
-                                        "CellExports", "CellImports", "Depends",
-                                        "SoftPackageReferences", "SearchableNames",
-                                        "ThumbnailData", "ThumbnailTable", "AssetRegistry",
-                                        "PreloadDependencies"};
+  // Data resources (UE5 1009 and later): entries describing payloads in the bulk data.
+  const int64_t resources = v5 >= 1009 ? Value(w, "DataResourceOffset") : -1;
+  std::vector<std::pair<int64_t, int64_t>> payloads;  // offset, size inside the bulk data
+  if (resources != -1 && resources != 0) {
+    c.pos = uint32_t(resources);
+    const int32_t version = c.I32(), count = c.I32();
+    if (version != 1 && version != 2) fail("data resource version");
+    for (int32_t i = 0; i < count && c.ok; ++i) {
+      c.Int(4);
+      if (version == 2) c.Skip(1);
+      const int64_t offset = c.Int(8);
+      c.Int(8);  // duplicate offset
+      const int64_t size = c.Int(8);
+      c.Int(8);  // raw size
+      object(c.I32());
+      c.Int(4);
+      payloads.push_back({offset, size});
+    }
+    add("DataResources", uint32_t(resources), c.pos);
+  }
+  if (!c.ok) return w;
+
+  // The tables in the header order (a cooked header holds some of them), back to back from
+  // NameOffset to TotalHeaderSize.
+  const std::vector<std::string> order = {"NameMap",
+                                          "SoftObjectPaths",
+                                          "GatherableText",
+                                          "Imports",
+                                          "Exports",
+                                          "CellExports",
+                                          "CellImports",
+                                          "Depends",
+                                          "SoftPackageReferences",
+                                          "SearchableNames",
+                                          "ThumbnailData",
+                                          "ThumbnailTable",
+                                          "AssetRegistry",
+                                          "AssetDependencyData",
+                                          "PreloadDependencies",
+                                          "DataResources"};
   std::vector<RealPackage::Table> sorted = w.tables;
-  auto rank = [&](const std::string& n) { return std::find(order.begin(), order.end(), n) - order.begin(); };
-  std::stable_sort(sorted.begin(), sorted.end(), [&](const RealPackage::Table& a, const RealPackage::Table& t) {
-    return a.start != t.start ? a.start < t.start : rank(a.name) < rank(t.name);
-  });
+  auto rank = [&](const std::string& n) {
+    return std::find(order.begin(), order.end(), n) - order.begin();
+  };
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&](const RealPackage::Table& a, const RealPackage::Table& t) {
+                     return a.start != t.start ? a.start < t.start : rank(a.name) < rank(t.name);
+                   });
   uint32_t at = uint32_t(Value(w, "NameOffset"));
   for (size_t i = 0; i < sorted.size(); ++i) {
-    if (size_t(rank(sorted[i].name)) >= order.size()) fail(sorted[i].name + " is not in the header order");
-    if (i && rank(sorted[i].name) < rank(sorted[i - 1].name)) fail(sorted[i].name + " out of order");
-    const bool padded = allowPadding && l.cooked && sorted[i].start > at &&
-                        std::all_of(b.begin() + at, b.begin() + sorted[i].start, [](char ch) { return ch == 0; });
-    if (sorted[i].start != at && !padded) fail(sorted[i].name + " does not start where the one before ends");
+    if (size_t(rank(sorted[i].name)) >= order.size())
+      fail(sorted[i].name + " is not in the header order");
+    if (i && rank(sorted[i].name) < rank(sorted[i - 1].name))
+      fail(sorted[i].name + " out of order");
+    const bool padded =
+        allowPadding && l.cooked && sorted[i].start > at && sorted[i].start <= b.size() &&
+        std::all_of(b.begin() + at, b.begin() + sorted[i].start, [](char ch) { return ch == 0; });
+    if (sorted[i].start != at && !padded)
+      fail(sorted[i].name + " does not start where the one before ends");
     if (sorted[i].end < sorted[i].start) fail(sorted[i].name + " runs backwards");
     at = sorted[i].end;
   }
@@ -479,7 +597,8 @@ Walk WalkPackage(const RealPackage& p, const Layout& l, bool allowPadding = fals
   // Export data: export after export from TotalHeaderSize; bulk data and the tag behind it.
   uint64_t next = total;
   for (size_t i = 0; i < w.exports.size(); ++i) {
-    if (uint64_t(w.exports[i].serialOffset.value) != next) fail("export " + std::to_string(i) + " not back to back");
+    if (uint64_t(w.exports[i].serialOffset.value) != next)
+      fail("export " + std::to_string(i) + " not back to back");
     next += uint64_t(w.exports[i].serialSize.value);
   }
   const Bytes whole = [&] {
@@ -492,8 +611,24 @@ Walk WalkPackage(const RealPackage& p, const Layout& l, bool allowPadding = fals
   const uint64_t bulk = uint64_t(Value(w, "BulkDataStartOffset"));
   if (bulk < next) fail("BulkDataStartOffset in front of the export data's end");
   const bool tag = l.legacyFileVersion > -9;
-  if (bulk != whole.size() - (tag ? 4 : 0)) fail("BulkDataStartOffset is not the total size less the tag");
-  if (tag && (whole.size() < 4 || memcmp(whole.data() + whole.size() - 4, "\xC1\x83\x2A\x9E", 4) != 0)) {
+  const uint64_t dataEnd = whole.size() - (tag ? 4 : 0);  // behind the bulk data: the tag
+  if (bulk > dataEnd) fail("BulkDataStartOffset past the end");
+  // Bulk data fills what lies behind the exports; without any it starts at the tag.
+  if (!l.bulkData && bulk != dataEnd)
+    fail("BulkDataStartOffset is not the total size less the tag");
+  if (l.bulkData && bulk != next) fail("bulk data does not follow the export data");
+  int64_t payloadEnd = 0;
+  for (const auto& payload : payloads) {
+    if (payload.first < 0 || payload.second < 0 ||
+        uint64_t(payload.first + payload.second) > dataEnd - bulk) {
+      fail("data resource outside the bulk data");
+    }
+    payloadEnd = std::max(payloadEnd, payload.first + payload.second);
+  }
+  if (!payloads.empty() && uint64_t(payloadEnd) != dataEnd - bulk)
+    fail("bulk data not all described");
+  if (tag &&
+      (whole.size() < 4 || memcmp(whole.data() + whole.size() - 4, "\xC1\x83\x2A\x9E", 4) != 0)) {
     fail("no closing tag");
   }
 
@@ -590,8 +725,10 @@ TEST_P(EveryLayout, BaseNameOnlyInNamesAndStrings) {
     const std::vector<uint32_t> hits = StringsHolding(p.uasset, base);
     ASSERT_GE(hits.size(), 2u);
     const std::string path = "/Game/Chars/" + std::string(base);
-    const size_t pathIndex = std::find(spec.names.begin(), spec.names.end(), path) - spec.names.begin();
-    const size_t baseIndex = std::find(spec.names.begin(), spec.names.end(), base) - spec.names.begin();
+    const size_t pathIndex =
+        std::find(spec.names.begin(), spec.names.end(), path) - spec.names.begin();
+    const size_t baseIndex =
+        std::find(spec.names.begin(), spec.names.end(), base) - spec.names.begin();
     ASSERT_LT(pathIndex, spec.names.size());
     ASSERT_LT(baseIndex, spec.names.size());
     if (GetParam().ue5Version) {
@@ -628,7 +765,8 @@ TEST(Builder, SplitPackageIsTheSingleFileCut) {
     SCOPED_TRACE(label);
     Layout single = LayoutNamed(label);
     single.split = false;
-    const RealPackage split = BuildRealPackage(StandardSpec(LayoutNamed(label), "Chars", "Hero", 3, 5));
+    const RealPackage split =
+        BuildRealPackage(StandardSpec(LayoutNamed(label), "Chars", "Hero", 3, 5));
     const RealPackage whole = BuildRealPackage(StandardSpec(single, "Chars", "Hero", 3, 5));
     Bytes joined = split.uasset;
     joined.insert(joined.end(), split.uexp.begin(), split.uexp.end());
@@ -654,6 +792,28 @@ TEST(Builder, NamesInTheGivenOrder) {
   EXPECT_EQ(spec.names, w.names);
 }
 
+// A name that is not pure ASCII is stored as UTF-16 (negative length), its hashes over its
+// units; the walker finds every table where it belongs behind it.
+TEST(Builder, NonAsciiNamesAreUtf16) {
+  const std::string epee =
+      "\xC3\x89p\xC3\xA9"
+      "e";  // Épée
+  for (const char* label : {"4.14", "4.27", "5.1", "editor-4.27"}) {
+    SCOPED_TRACE(label);
+    PackageSpec spec = StandardSpec(LayoutNamed(label), "Chars", "Hero", 2, 1);
+    spec.names.push_back(epee);
+    spec.names.push_back("\xD0\x94\xD1\x80\xD0\xB0\xD0\xBA\xD0\xBE\xD0\xBD");  // Дракон
+    spec.exports[1].objectName = int32_t(spec.names.size() - 2);
+    const RealPackage p = BuildRealPackage(spec);
+    const Walk w = WalkPackage(p, spec.layout);
+    for (const std::string& e : w.errors) ADD_FAILURE() << e;
+    EXPECT_EQ(spec.names, w.names);
+    const uint32_t entry = p.nameEntries[spec.names.size() - 2];
+    EXPECT_EQ(uint32_t(-5), vantrel_test::Word(p.uasset, entry));  // 4 units and the terminator
+    EXPECT_EQ(entry + 4 + 10 + 4, p.nameEntries.back());
+  }
+}
+
 // ---- The fixed positions ---------------------------------------------------------------
 
 // Which field the format's table puts at 24, 61, 69, 81, 161, 165, 185 and (word at 61) + 32.
@@ -673,25 +833,31 @@ std::string FieldAt(const Walk& w, uint32_t pos) {
 }
 
 TEST(FixedPositions, AreTheFieldsOfTheFormatsTable) {
-  const uint32_t positions[7] = {24, 61, 69, 81, 161, 165, 185};
+  const unsigned int* positions = vantrel::kHeaderPatchOffsets;
   const FixedRow rows[] = {
-      {"4.14", {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
-                "AssetRegistryDataOffset", "BulkDataStartOffset", "PreloadDependencyOffset"},
+      {"4.14",
+       {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
+        "AssetRegistryDataOffset", "BulkDataStartOffset", "PreloadDependencyOffset"},
        "SerialOffset"},
-      {"4.14-multi", {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
-                      "AssetRegistryDataOffset", "BulkDataStartOffset", "PreloadDependencyOffset"},
+      {"4.14-multi",
+       {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
+        "AssetRegistryDataOffset", "BulkDataStartOffset", "PreloadDependencyOffset"},
        "SerialOffset"},
-      {"4.15", {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
-                "AdditionalPackagesToCookCount", "AssetRegistryDataOffset", "PreloadDependencyCount"},
+      {"4.15",
+       {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
+        "AdditionalPackagesToCookCount", "AssetRegistryDataOffset", "PreloadDependencyCount"},
        "SerialOffset"},
-      {"4.16", {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
-                "AdditionalPackagesToCookCount", "AssetRegistryDataOffset", "PreloadDependencyCount"},
+      {"4.16",
+       {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
+        "AdditionalPackagesToCookCount", "AssetRegistryDataOffset", "PreloadDependencyCount"},
        "SerialSize+4"},
-      {"4.27", {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
-                "AdditionalPackagesToCookCount", "AssetRegistryDataOffset", "PreloadDependencyCount"},
+      {"4.27",
+       {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
+        "AdditionalPackagesToCookCount", "AssetRegistryDataOffset", "PreloadDependencyCount"},
        "SerialSize+4"},
-      {"4.13", {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
-                "NumTextureAllocations", "AssetRegistryDataOffset", "(none)"},
+      {"4.13",
+       {"TotalHeaderSize", "ExportOffset", "ImportOffset", "SoftPackageReferencesOffset",
+        "NumTextureAllocations", "AssetRegistryDataOffset", "(none)"},
        "bForcedExport"},
   };
   for (const FixedRow& row : rows) {
@@ -709,7 +875,8 @@ TEST(FixedPositions, AreTheFieldsOfTheFormatsTable) {
       }
     }
     // The word at 61 is ExportOffset in all these layouts; 32 bytes into export 0's record.
-    const uint32_t indirect = uint32_t(Value(w, "ExportOffset")) + 32;
+    EXPECT_EQ("ExportOffset", FieldAt(w, vantrel::kIndirectWordSource));
+    const uint32_t indirect = uint32_t(Value(w, "ExportOffset")) + vantrel::kIndirectWordDistance;
     const Export& e = w.exports[0];
     std::string got = "(other)";
     if (indirect == e.serialOffset.pos) got = "SerialOffset";
@@ -726,9 +893,9 @@ TEST(FixedPositions, AreTheFieldsOfTheFormatsTable) {
 TEST_P(EveryLayout, DamagedHeadersBreakTheRules) {
   const RealPackage p = BuildRealPackage(Spec("Hero", 1));
   const std::vector<vantrel_test::Mutation> all = vantrel_test::HeaderMutations(p);
-  EXPECT_EQ(p.totalHeaderSize + 4 * p.offsets.size() + 3 * p.counts.size() +
-                (GetParam().split ? 2 : 0),
-            all.size());
+  EXPECT_EQ(
+      p.totalHeaderSize + 4 * p.offsets.size() + 3 * p.counts.size() + (GetParam().split ? 2 : 0),
+      all.size());
   for (const vantrel_test::Mutation& m : all) {
     RealPackage damaged = p;
     damaged.uasset = m.uasset;
@@ -743,12 +910,14 @@ TEST_P(EveryLayout, DamagedHeadersBreakTheRules) {
 TEST(AmbiguousPackage, ReadsConsistentlyAs414AndAs415) {
   for (bool disagree : {false, true}) {
     SCOPED_TRACE(disagree ? "offsets disagree" : "offsets agree");
-    const vantrel_test::AmbiguousPackage a = vantrel_test::BuildAmbiguousPackage("Chars", "Hero", disagree);
+    const vantrel_test::AmbiguousPackage a =
+        vantrel_test::BuildAmbiguousPackage("Chars", "Hero", disagree);
     const Walk as414 = WalkPackage(a.package, LayoutNamed("4.14"), true);
     const Walk as415 = WalkPackage(a.package, LayoutNamed("4.15"), true);
     for (const std::string& e : as414.errors) ADD_FAILURE() << "4.14: " << e;
     for (const std::string& e : as415.errors) ADD_FAILURE() << "4.15: " << e;
-    auto same = [](const std::vector<RealPackage::Field>& x, const std::vector<RealPackage::Field>& y) {
+    auto same = [](const std::vector<RealPackage::Field>& x,
+                   const std::vector<RealPackage::Field>& y) {
       if (x.size() != y.size()) return false;
       for (size_t i = 0; i < x.size(); ++i) {
         if (x[i].name != y[i].name || x[i].pos != y[i].pos || x[i].size != y[i].size) return false;
@@ -772,6 +941,24 @@ TEST(AmbiguousPackage, ReadsConsistentlyAs414AndAs415) {
     if (!disagree) {
       EXPECT_TRUE(WalkPackage(a.package, LayoutNamed("4.15")).errors.empty());
     }
+  }
+}
+
+// ---- The bundled samples --------------------------------------------------------------
+
+// samples/ holds what the builder writes now (remade with make_samples after a builder change),
+// and each sample reads back consistently.
+TEST(BundledSamples, AreWhatTheBuilderWrites) {
+  for (const vantrel_test::BundledSample& s : vantrel_test::BundledSamples()) {
+    const std::string folder =
+        std::string(VANTREL_SOURCE_DIR) + "/samples" + (s.folder.empty() ? "" : "/" + s.folder);
+    SCOPED_TRACE(folder + "/" + s.base);
+    bool exists = false;
+    EXPECT_TRUE(vantrel_test::ReadFile(folder + "/" + s.base + ".uasset", &exists) ==
+                s.package.uasset);
+    EXPECT_TRUE(exists);
+    EXPECT_TRUE(vantrel_test::ReadFile(folder + "/" + s.base + ".uexp") == s.package.uexp);
+    EXPECT_TRUE(WalkPackage(s.package, s.package.layout).errors.empty());
   }
 }
 

@@ -7,15 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "real_package.h"
 #include "capture.h"
 #include "files.h"
 #include "library.h"
+#include "package/layout.h"
+#include "real_package.h"
 
 namespace {
 
-using vantrel_test::Bytes;
 using vantrel_test::BuildRealPackage;
+using vantrel_test::Bytes;
 using vantrel_test::Layout;
 using vantrel_test::PackageSpec;
 using vantrel_test::RealPackage;
@@ -38,14 +39,15 @@ Renamed RenameBuilt(const Layout& layout, const std::string& identityBase,
   const RealPackage contentPackage = BuildRealPackage(content);
   std::vector<char> a = vantrel_test::Writable(
       vantrel_test::WriteRealPackage(folder.path(), identityBase, BuildRealPackage(identity)));
-  std::vector<char> b =
-      vantrel_test::Writable(vantrel_test::WriteRealPackage(folder.path(), contentBase, contentPackage));
+  std::vector<char> b = vantrel_test::Writable(
+      vantrel_test::WriteRealPackage(folder.path(), contentBase, contentPackage));
   std::vector<char> out = vantrel_test::Writable(folder / "out.uasset");
   const vantrel_test::Api& api = vantrel_test::Library();
   Renamed r{};
   vantrel_test::CaptureStdout([&] { r.result = api.RenameUasset(a.data(), b.data(), out.data()); });
   r.output = vantrel_test::ReadFile(folder / "out.uasset");
-  const RealPackage expected = BuildRealPackage(vantrel_test::RenamedStandardSpec(identity, content));
+  const RealPackage expected =
+      BuildRealPackage(vantrel_test::RenamedStandardSpec(identity, content));
   r.expected = expected.uasset;
   r.contentUexp = contentPackage.uexp;
   r.expectedUexp = expected.uexp;
@@ -63,15 +65,15 @@ std::string FirstDifference(const Bytes& got, const Bytes& want) {
 // whose word, 32 bytes on, lies inside the file. UE5 and editor summaries hold other fields there
 // and are refused until the rename reads the header.
 bool IndirectWordInside(const RealPackage& p) {
-  const uint32_t at = vantrel_test::Word(p.uasset, 61);
-  return at <= p.uasset.size() && p.uasset.size() - at >= 36;
+  const uint32_t at = vantrel_test::Word(p.uasset, vantrel::kIndirectWordSource);
+  return at <= p.uasset.size() && p.uasset.size() - at >= vantrel::kIndirectWordDistance + 4;
 }
 
 TEST(RealLayoutRename, EqualLengthNamesGiveTheBuiltPackageInEveryLayout) {
   for (const Layout& layout : vantrel_test::Layouts()) {
     SCOPED_TRACE(layout.label);
-    if (!IndirectWordInside(BuildRealPackage(StandardSpec(layout, "Chars", "Hero",
-                                                          layout.standardExports, 12)))) {
+    if (!IndirectWordInside(
+            BuildRealPackage(StandardSpec(layout, "Chars", "Hero", layout.standardExports, 12)))) {
       continue;
     }
     const Renamed r = RenameBuilt(layout, "Hulk", "Hero", layout.standardExports);
