@@ -518,6 +518,13 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
     AddTable(package, "DataResources", start, w.Pos());
   }
 
+  if (spec.headerPadding) {  // some UE5 cooks: zeros up to TotalHeaderSize
+    if (!cooked) throw std::invalid_argument("only cooked headers are padded");
+    start = w.Pos();
+    for (uint32_t i = 0; i < spec.headerPadding; ++i) w.U8(0);
+    AddTable(package, "Padding", start, w.Pos());
+  }
+
   // The header ends here; the export data follows back to back.
   package.totalHeaderSize = w.Pos();
   w.Set("TotalHeaderSize", package.totalHeaderSize);

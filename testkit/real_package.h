@@ -83,6 +83,8 @@ struct PackageSpec {
   // Bulk data, written behind the export data (in the .uexp of a split package), where
   // BulkDataStartOffset points; from UE5 1009 a data resource table in the header describes it.
   Bytes bulkData;
+  // Cooked layouts: zero bytes behind the last table, in front of TotalHeaderSize.
+  uint32_t headerPadding = 0;
 };
 
 // Where the builder put things, so tests can check results without a reader.

@@ -592,7 +592,10 @@ Walk WalkPackage(const RealPackage& p, const Layout& l, bool allowPadding = fals
     if (sorted[i].end < sorted[i].start) fail(sorted[i].name + " runs backwards");
     at = sorted[i].end;
   }
-  if (at != total) fail("the last table does not end at TotalHeaderSize");
+  const bool paddedEnd =
+      allowPadding && l.cooked && at < total && total <= b.size() &&
+      std::all_of(b.begin() + at, b.begin() + total, [](char ch) { return ch == 0; });
+  if (at != total && !paddedEnd) fail("the last table does not end at TotalHeaderSize");
 
   // Export data: export after export from TotalHeaderSize; bulk data and the tag behind it.
   uint64_t next = total;
@@ -811,6 +814,22 @@ TEST(Builder, NonAsciiNamesAreUtf16) {
     const uint32_t entry = p.nameEntries[spec.names.size() - 2];
     EXPECT_EQ(uint32_t(-5), vantrel_test::Word(p.uasset, entry));  // 4 units and the terminator
     EXPECT_EQ(entry + 4 + 10 + 4, p.nameEntries.back());
+  }
+}
+
+// Zero padding in front of TotalHeaderSize lies outside every table: a cooked header may hold
+// it, and the walker takes it only when told to.
+TEST(Builder, PaddedHeader) {
+  for (const char* label : {"4.27", "5.3-bulk", "5.6"}) {
+    SCOPED_TRACE(label);
+    PackageSpec spec = StandardSpec(LayoutNamed(label), "Chars", "Hero", 2, 1);
+    const RealPackage plain = BuildRealPackage(spec);
+    spec.headerPadding = 12;
+    const RealPackage padded = BuildRealPackage(spec);
+    EXPECT_EQ(plain.totalHeaderSize + 12, padded.totalHeaderSize);
+    EXPECT_EQ(plain.uasset.size() + 12, padded.uasset.size());
+    EXPECT_TRUE(WalkPackage(padded, spec.layout, true).errors.empty());
+    EXPECT_FALSE(WalkPackage(padded, spec.layout, false).errors.empty());
   }
 }
 
