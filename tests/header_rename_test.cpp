@@ -414,3 +414,28 @@ TEST(HeaderRename, NamesWithoutHashes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Editor (versioned) UE5 packages, which the builder's list of layouts does not hold: their
+// summaries carry the LocalizationId and PersistentGuid, their imports a PackageName, their
+// export records the script offsets from 1010 on.
+TEST(HeaderRename, EditorPackagesOfUE5) {
+  for (int32_t version : {1004, 1008, 1009, 1012, 1016, 1017}) {
+    SCOPED_TRACE(version);
+    const Layout layout{"editor-5.x", version >= 1014 ? -9 : -8, 522, version, false, false, 3, false};
+    const PackageSpec a = vantrel_test::StandardSpec(layout, "Chars", "Hero", 3, 3);
+    const PackageSpec b = vantrel_test::StandardSpec(layout, "Monsters", "Villain", 3, 5);
+    const Pair p{"Hero", "Villain", vantrel_test::BuildRealPackage(a).uasset,
+                 vantrel_test::BuildRealPackage(b).uasset};
+    vantrel::PackageHeader h;
+    ASSERT_TRUE(vantrel::ReadPackageHeader(p.second.data(), static_cast<uint32_t>(p.second.size()), &h));
+    EXPECT_FALSE(h.cooked);
+    Bytes out;
+    const Outcome o = RenamePair(p, &out);
+    EXPECT_EQ(o.result, 1);
+    EXPECT_TRUE(out == vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardSpec(a, b)).uasset);
+  }
+}
+
+}  // namespace
