@@ -6,6 +6,7 @@ namespace vantrel_bench {
 
 void RegisterSearchBenchmarks();
 void RegisterRenameBenchmarks();
+void RegisterHeaderBenchmarks();
 // Removes the package files the rename benchmarks wrote.
 void RemoveRenameFiles();
 

@@ -14,35 +14,49 @@ namespace {
 // The offset fields a rename moves: those that hold a position (not 0 or -1).
 bool Moves(const OffsetField& f) { return f.value != 0 && f.value != -1; }
 
-// Two readings agree when they put the summary's string, every name entry and every offset
-// field that a rename moves in the same places (what they call a field does not matter, nor
-// where they see fields that hold 0 or -1).
-bool SamePlaces(const Summary& a, const LayoutReading& ra, const Summary& b,
-                const LayoutReading& rb, uint64_t* firstDifference) {
-  if (a.stringAt != b.stringAt || a.packageFlagsAt != b.packageFlagsAt) {
-    *firstDifference = std::min(a.packageFlagsAt, b.packageFlagsAt);
-    return false;
-  }
-  if (ra.nameHashes != rb.nameHashes || ra.nameEntries != rb.nameEntries) {
-    *firstDifference = a.nameOffset < 0 ? 0 : static_cast<uint64_t>(a.nameOffset);
-    return false;
-  }
+// The first field of a and b (each in file order) where the fields that a rename moves differ
+// in position or width; false when there is none.
+bool FirstMovedDifference(const std::vector<OffsetField>& a, const std::vector<OffsetField>& b,
+                          uint64_t* at) {
   size_t i = 0, k = 0;
   for (;;) {
-    while (i < ra.offsets.size() && !Moves(ra.offsets[i])) ++i;
-    while (k < rb.offsets.size() && !Moves(rb.offsets[k])) ++k;
-    const bool endA = i == ra.offsets.size(), endB = k == rb.offsets.size();
-    if (endA && endB) return true;
-    if (endA || endB || ra.offsets[i].at != rb.offsets[k].at ||
-        ra.offsets[i].width != rb.offsets[k].width) {
-      *firstDifference = endA ? rb.offsets[k].at
-                         : endB ? ra.offsets[i].at
-                                : std::min(ra.offsets[i].at, rb.offsets[k].at);
-      return false;
+    while (i < a.size() && !Moves(a[i])) ++i;
+    while (k < b.size() && !Moves(b[k])) ++k;
+    const bool endA = i == a.size(), endB = k == b.size();
+    if (endA && endB) return false;
+    if (endA || endB || a[i].at != b[k].at || a[i].width != b[k].width) {
+      *at = endA ? b[k].at : endB ? a[i].at : std::min(a[i].at, b[k].at);
+      return true;
     }
     ++i;
     ++k;
   }
+}
+
+const std::vector<OffsetField>& SerialOffsets(const TableCache& cache, const LayoutReading& r) {
+  static const std::vector<OffsetField> none;
+  return r.exportMap < 0 ? none : cache.exports[static_cast<size_t>(r.exportMap)].serialOffsets;
+}
+
+// Two readings agree when they put the summary's string, every name entry and every offset
+// field that a rename moves in the same places (what they call a field does not matter, nor
+// where they see fields that hold 0 or -1).
+bool SamePlaces(const TableCache& cache, const Summary& a, const LayoutReading& ra,
+                const Summary& b, const LayoutReading& rb, uint64_t* firstDifference) {
+  if (a.stringAt != b.stringAt || a.packageFlagsAt != b.packageFlagsAt) {
+    *firstDifference = std::min(a.packageFlagsAt, b.packageFlagsAt);
+    return false;
+  }
+  if (ra.nameHashes != rb.nameHashes ||
+      (ra.nameMap != rb.nameMap &&
+       cache.names[static_cast<size_t>(ra.nameMap)].entries !=
+           cache.names[static_cast<size_t>(rb.nameMap)].entries)) {
+    *firstDifference = a.nameOffset < 0 ? 0 : static_cast<uint64_t>(a.nameOffset);
+    return false;
+  }
+  if (FirstMovedDifference(ra.offsets, rb.offsets, firstDifference)) return false;
+  return ra.exportMap == rb.exportMap ||
+         !FirstMovedDifference(SerialOffsets(cache, ra), SerialOffsets(cache, rb), firstDifference);
 }
 
 }  // namespace
@@ -108,7 +122,7 @@ bool ReadPackageHeader(const char* bytes, uint32_t size, PackageHeader* header) 
   // Layouts that read every field alike are checked once: the verdict goes by LayoutKey.
   std::vector<bool> fits(candidates.size(), false);
   std::vector<std::pair<uint64_t, bool>> verdicts;
-  NameMapCache names{};
+  TableCache cache;
   bool found = false, agree = true;
   uint64_t disagreement = 0;
   Summary firstSummary{}, summary{};
@@ -127,7 +141,7 @@ bool ReadPackageHeader(const char* bytes, uint32_t size, PackageHeader* header) 
         fits[i] = seen->second;
         continue;
       }
-      ok = CheckLayout(data, size, layout, summary, &names, found ? &reading : &first, &problem);
+      ok = CheckLayout(data, size, layout, summary, &cache, found ? &reading : &first, &problem);
       verdicts.emplace_back(key, ok);
     }
     if (!ok) {
@@ -140,7 +154,7 @@ bool ReadPackageHeader(const char* bytes, uint32_t size, PackageHeader* header) 
       found = true;
       firstSummary = summary;
       header->cooked = layout.cooked;
-    } else if (agree && !SamePlaces(firstSummary, first, summary, reading, &disagreement)) {
+    } else if (agree && !SamePlaces(cache, firstSummary, first, summary, reading, &disagreement)) {
       agree = false;
     }
   }
@@ -158,12 +172,26 @@ bool ReadPackageHeader(const char* bytes, uint32_t size, PackageHeader* header) 
   header->nameOffset = static_cast<uint32_t>(firstSummary.nameOffset);
   header->nameCount = static_cast<uint32_t>(firstSummary.nameCount);
   header->nameHashes = first.nameHashes;
-  header->nameEntries.swap(first.nameEntries);
+  header->nameEntries.swap(cache.names[static_cast<size_t>(first.nameMap)].entries);
   header->exportOffset = static_cast<uint32_t>(firstSummary.exportOffset);
   header->exportCount = static_cast<uint32_t>(firstSummary.exportCount);
   header->exportRecordSize = first.exportRecordSize;
-  header->exports.swap(first.exports);
-  header->offsets.swap(first.offsets);
+  // Every offset field in file order: the summary's, the export map's, the others'.
+  if (first.exportMap < 0) {
+    header->offsets.swap(first.offsets);
+  } else {
+    ExportMapReading& exports = cache.exports[static_cast<size_t>(first.exportMap)];
+    header->exports.swap(exports.exports);
+    // The other fields lie in front of the export map or behind it.
+    const auto behind = std::partition_point(
+        first.offsets.begin(), first.offsets.end(),
+        [&](const OffsetField& f) { return f.at < header->exportOffset; });
+    header->offsets.reserve(first.offsets.size() + exports.serialOffsets.size());
+    header->offsets.assign(first.offsets.begin(), behind);
+    header->offsets.insert(header->offsets.end(), exports.serialOffsets.begin(),
+                           exports.serialOffsets.end());
+    header->offsets.insert(header->offsets.end(), behind, first.offsets.end());
+  }
   if (!agree) {
     header->problem = HeaderProblem{"layouts that fit disagree on where the fields are", disagreement};
     return false;

@@ -18,9 +18,33 @@ struct Check {
   const FieldLayout& layout;
   const Summary& s;
   IndexLimits limits;
+  TableCache* cache;
   std::vector<TableSpan> tables;
   HeaderProblem problem;
 };
+
+// The export map at offset under this layout, read once for all layouts with its shape.
+const ExportMapReading& ExportMap(Check& k, uint64_t offset) {
+  const uint64_t shape = ExportRecordShape(k.layout);
+  for (const ExportMapReading& m : k.cache->exports) {
+    if (m.offset == offset && m.count == k.s.exportCount && m.shape == shape &&
+        m.names == k.limits.names && m.imports == k.limits.imports) {
+      return m;
+    }
+  }
+  k.cache->exports.emplace_back();
+  ExportMapReading& m = k.cache->exports.back();
+  m.offset = offset;
+  m.count = k.s.exportCount;
+  m.shape = shape;
+  m.names = k.limits.names;
+  m.imports = k.limits.imports;
+  m.problem = HeaderProblem{"", 0};
+  m.end = ReadExports(k.data, k.headerEnd, k.layout, offset, k.s.exportCount, k.limits,
+                      &m.exports, &m.serialOffsets, &m.problem);
+  m.ok = m.end != 0;
+  return m;
+}
 
 // An offset of a table: 0 and -1 mean none; any other negative value is a fault.
 bool TableOffset(Check& k, int32_t offset, uint32_t fieldAt, bool* present) {
@@ -158,10 +182,14 @@ bool CheckTables(Check& k, LayoutReading* reading, uint64_t nameMapEnd) {
                       FieldAt(s, OffsetKind::kExportOffset))) {
       return false;
     }
-    exportEnd = ReadExports(k.data, k.headerEnd, l, static_cast<uint64_t>(s.exportOffset < 0 ? 0 : s.exportOffset),
-                            s.exportCount, k.limits, &reading->exports, &reading->offsets,
-                            &k.problem);
-    if (exportEnd == 0) return false;
+    const ExportMapReading& map =
+        ExportMap(k, static_cast<uint64_t>(s.exportOffset < 0 ? 0 : s.exportOffset));
+    if (!map.ok) {
+      k.problem = map.problem;
+      return false;
+    }
+    reading->exportMap = static_cast<int>(&map - k.cache->exports.data());
+    exportEnd = map.end;
     k.tables.push_back(TableSpan{static_cast<uint64_t>(s.exportOffset), exportEnd, true, "export map"});
   }
   // Depends map: at DependsOffset, or behind the export map where older cooks leave it 0.
@@ -280,12 +308,12 @@ bool CheckTables(Check& k, LayoutReading* reading, uint64_t nameMapEnd) {
 }  // namespace
 
 bool CheckLayout(const unsigned char* data, uint32_t size, const FieldLayout& layout,
-                 const Summary& s, NameMapCache* names, LayoutReading* reading,
+                 const Summary& s, TableCache* cache, LayoutReading* reading,
                  HeaderProblem* problem) {
+  reading->nameMap = -1;
+  reading->exportMap = -1;
   reading->nameHashes = HasNameHashes(layout);
-  reading->nameEntries.clear();
   reading->exportRecordSize = ExportRecordSize(layout);
-  reading->exports.clear();
   reading->offsets.assign(s.offsets, s.offsets + s.offsetCount);
 
   if (s.totalHeaderSize < 0 || static_cast<uint64_t>(s.totalHeaderSize) > size) {
@@ -313,36 +341,46 @@ bool CheckLayout(const unsigned char* data, uint32_t size, const FieldLayout& la
     return false;
   }
 
-  // The name map, shared by every layout that puts it in the same place.
+  // The name map, read once for every layout that puts it in the same place.
   const uint64_t nameOffset = static_cast<uint64_t>(s.nameOffset);
   if (nameOffset > headerEnd) {
     *problem = HeaderProblem{"NameOffset lies past TotalHeaderSize", FieldAt(s, OffsetKind::kNameOffset)};
     return false;
   }
   const bool hashes = HasNameHashes(layout);
-  if (!names->filled || names->offset != nameOffset || names->count != s.nameCount ||
-      names->hashes != hashes) {
-    names->filled = true;
-    names->offset = nameOffset;
-    names->count = s.nameCount;
-    names->hashes = hashes;
-    names->ok = ReadNameMap(data, headerEnd, nameOffset, s.nameCount, hashes, &names->entries,
-                            &names->end, &names->problem);
+  const NameMapReading* names = nullptr;
+  for (const NameMapReading& m : cache->names) {
+    if (m.offset == nameOffset && m.count == s.nameCount && m.hashes == hashes) names = &m;
+  }
+  if (names == nullptr) {
+    cache->names.emplace_back();
+    NameMapReading& m = cache->names.back();
+    m.offset = nameOffset;
+    m.count = s.nameCount;
+    m.hashes = hashes;
+    m.problem = HeaderProblem{"", 0};
+    m.ok = ReadNameMap(data, headerEnd, nameOffset, s.nameCount, hashes, &m.entries, &m.end,
+                       &m.problem);
+    names = &m;
   }
   if (!names->ok) {
     *problem = names->problem;
     return false;
   }
+  reading->nameMap = static_cast<int>(names - cache->names.data());
 
-  Check k{data, headerEnd, layout, s, IndexLimits{s.nameCount, s.importCount, s.exportCount}, {}, {"", 0}};
+  Check k{data, headerEnd, layout, s, IndexLimits{s.nameCount, s.importCount, s.exportCount},
+          cache, {}, {"", 0}};
   if (!CheckTables(k, reading, names->end)) {
     *problem = k.problem;
     return false;
   }
-  if (!CheckExportData(s, size, reading->exports, problem)) return false;
-  reading->nameEntries = names->entries;
-  // Summary fields, then the export map's, then the thumbnail table's and the asset
-  // registry's, whose order in the file varies.
+  static const std::vector<ExportRecord> none;
+  const std::vector<ExportRecord>& exports =
+      reading->exportMap < 0 ? none : cache->exports[static_cast<size_t>(reading->exportMap)].exports;
+  if (!CheckExportData(s, size, exports, problem)) return false;
+  // The summary's fields, then the thumbnail table's and the asset registry's, whose order in
+  // the file varies.
   if (!std::is_sorted(reading->offsets.begin(), reading->offsets.end(),
                       [](const OffsetField& a, const OffsetField& b) { return a.at < b.at; })) {
     std::sort(reading->offsets.begin(), reading->offsets.end(),

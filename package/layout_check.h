@@ -14,18 +14,10 @@
 
 namespace vantrel {
 
-// What one layout reads.
-struct LayoutReading {
-  bool nameHashes;
-  std::vector<uint32_t> nameEntries;
-  uint32_t exportRecordSize;
-  std::vector<ExportRecord> exports;
-  std::vector<OffsetField> offsets;  // in file order
-};
-
-// The name map read last, kept for the next layout that puts it in the same place.
-struct NameMapCache {
-  bool filled;
+// The name maps and export maps read so far, each kept for every later layout that puts it in
+// the same place with the same record shape: a package's two biggest tables are read once,
+// however many layouts are tried.
+struct NameMapReading {
   uint64_t offset;
   int32_t count;
   bool hashes;
@@ -34,11 +26,36 @@ struct NameMapCache {
   std::vector<uint32_t> entries;
   HeaderProblem problem;
 };
+struct ExportMapReading {
+  uint64_t offset;
+  int32_t count;
+  uint64_t shape;  // the record's size and field positions (ExportRecordShape)
+  int64_t names, imports;
+  bool ok;
+  uint64_t end;
+  std::vector<ExportRecord> exports;
+  std::vector<OffsetField> serialOffsets;  // in file order
+  HeaderProblem problem;
+};
+struct TableCache {
+  std::vector<NameMapReading> names;
+  std::vector<ExportMapReading> exports;
+};
+
+// What one layout reads: its name map and export map (slots of the cache; -1 for none) and
+// every other offset field, in file order.
+struct LayoutReading {
+  int nameMap;
+  int exportMap;
+  bool nameHashes;
+  uint32_t exportRecordSize;
+  std::vector<OffsetField> offsets;
+};
 
 // True when the header is consistent under `layout` (whose summary is *summary); false with
 // the first problem in *problem.
 bool CheckLayout(const unsigned char* data, uint32_t size, const FieldLayout& layout,
-                 const Summary& summary, NameMapCache* names, LayoutReading* reading,
+                 const Summary& summary, TableCache* cache, LayoutReading* reading,
                  HeaderProblem* problem);
 
 }  // namespace vantrel

@@ -28,6 +28,11 @@ bool ReadNameMap(const unsigned char* data, uint64_t limit, uint64_t offset, int
       Fail(c, "name entry runs past the end of the file", at);
       break;
     }
+    const uint16_t nonCase = LoadU16(data + c.pos), withCase = LoadU16(data + c.pos + 2);
+    if (nonCase == 0 && withCase == 0) {  // left out, as many UE5 cooks do
+      c.pos += 4;
+      continue;
+    }
     const int32_t length = static_cast<int32_t>(LoadU32(data + at));
     NameHashes expected{0, 0};
     if (length > 0) {
@@ -35,9 +40,7 @@ bool ReadNameMap(const unsigned char* data, uint64_t limit, uint64_t offset, int
     } else if (length < 0) {
       expected = HashWideName(data + at + 4, static_cast<uint32_t>(-static_cast<int64_t>(length)) - 1);
     }
-    const uint16_t nonCase = LoadU16(data + c.pos), withCase = LoadU16(data + c.pos + 2);
-    const bool zero = nonCase == 0 && withCase == 0;
-    if (!zero && (nonCase != expected.nonCasePreserving || withCase != expected.casePreserving)) {
+    if (nonCase != expected.nonCasePreserving || withCase != expected.casePreserving) {
       Fail(c, "name entry's hashes do not match its text", c.pos);
       break;
     }

@@ -66,8 +66,19 @@ uint64_t ReadExports(const unsigned char* data, uint64_t limit, const FieldLayou
   const bool wide = Has64BitSerial(layout);
   const uint32_t serialOffsetAt = serialAt + (wide ? 8 : 4);
   const uint32_t preloadAt = size - (HasScriptOffsets(layout) ? 16 : 0) - 20;
-  exports->reserve(exports->size() + static_cast<size_t>(count));
-  offsets->reserve(offsets->size() + static_cast<size_t>(count));
+  // Each record is written in place; on a problem the lists are cut back to the records read.
+  const size_t firstExport = exports->size(), firstOffset = offsets->size();
+  exports->resize(firstExport + static_cast<size_t>(count));
+  offsets->resize(firstOffset + static_cast<size_t>(count));
+  ExportRecord* records = exports->data() + firstExport;
+  OffsetField* fields = offsets->data() + firstOffset;
+  const uint8_t width = wide ? 8 : 4;
+  const auto stop = [&](int32_t read, HeaderProblem found) {
+    *problem = found;
+    exports->resize(firstExport + static_cast<size_t>(read));
+    offsets->resize(firstOffset + static_cast<size_t>(read));
+    return uint64_t{0};
+  };
   for (int32_t i = 0; i < count; ++i) {
     const uint64_t at = offset + static_cast<uint64_t>(i) * size;
     const unsigned char* r = data + at;
@@ -75,12 +86,10 @@ uint64_t ReadExports(const unsigned char* data, uint64_t limit, const FieldLayou
     if (!ObjectIndexInside(limits, I32At(r, 0)) || !ObjectIndexInside(limits, I32At(r, 4)) ||
         (template_ && !ObjectIndexInside(limits, I32At(r, 8))) ||
         !ObjectIndexInside(limits, I32At(r, outerAt))) {
-      *problem = HeaderProblem{"export names an object outside the object maps", at};
-      return 0;
+      return stop(i, HeaderProblem{"export names an object outside the object maps", at});
     }
     if (!NameIndexInside(limits, I32At(r, outerAt + 4))) {
-      *problem = HeaderProblem{"export names a name outside the name map", at + outerAt + 4};
-      return 0;
+      return stop(i, HeaderProblem{"export names a name outside the name map", at + outerAt + 4});
     }
     int64_t serialSize, serialOffset;
     if (wide) {
@@ -91,23 +100,19 @@ uint64_t ReadExports(const unsigned char* data, uint64_t limit, const FieldLayou
       serialOffset = I32At(r, serialOffsetAt);
     }
     if (serialSize < 0 || serialOffset < 0) {
-      *problem = HeaderProblem{"export's serial size or offset is negative", at + serialAt};
-      return 0;
+      return stop(i, HeaderProblem{"export's serial size or offset is negative", at + serialAt});
     }
     if (HasPreloadDependencies(layout)) {
       // FirstExportDependency, then four counts that must not be negative.
-      for (uint32_t k = 1; k < 5; ++k) {
-        if (I32At(r, preloadAt + 4 * k) < 0) {
-          *problem = HeaderProblem{"export's preload dependency count is negative",
-                                   at + preloadAt + 4 * k};
-          return 0;
-        }
+      if ((I32At(r, preloadAt + 4) | I32At(r, preloadAt + 8) | I32At(r, preloadAt + 12) |
+           I32At(r, preloadAt + 16)) < 0) {
+        return stop(i, HeaderProblem{"export's preload dependency count is negative",
+                                     at + preloadAt + 4});
       }
     }
-    exports->push_back(ExportRecord{static_cast<uint32_t>(at), serialSize, serialOffset});
-    offsets->push_back(OffsetField{static_cast<uint32_t>(at + serialOffsetAt),
-                                   static_cast<uint8_t>(wide ? 8 : 4), OffsetKind::kSerialOffset,
-                                   static_cast<uint32_t>(i), serialOffset});
+    records[i] = ExportRecord{static_cast<uint32_t>(at), serialSize, serialOffset};
+    fields[i] = OffsetField{static_cast<uint32_t>(at + serialOffsetAt), width,
+                            OffsetKind::kSerialOffset, static_cast<uint32_t>(i), serialOffset};
   }
   return offset + static_cast<uint64_t>(count) * size;
 }

@@ -2,6 +2,12 @@
 
 namespace vantrel {
 
+uint64_t ExportRecordShape(const FieldLayout& l) {
+  return static_cast<uint64_t>(ExportRecordSize(l)) << 8 | (HasTemplateIndex(l) ? 1 : 0) |
+         (Has64BitSerial(l) ? 2 : 0) | (HasPreloadDependencies(l) ? 4 : 0) |
+         (HasScriptOffsets(l) ? 8 : 0);
+}
+
 uint64_t LayoutKey(const FieldLayout& l) {
   const bool features[] = {
       HasUE5Version(l),         HasSavedHash(l),

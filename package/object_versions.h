@@ -155,6 +155,10 @@ inline uint32_t ExportRecordSize(const FieldLayout& l) {
          (HasPreloadDependencies(l) ? 20 : 0) + (HasScriptOffsets(l) ? 16 : 0);
 }
 
+// The shape of an export record: its size and which fields it has (two layouts of the same
+// shape read an export map alike).
+uint64_t ExportRecordShape(const FieldLayout& l);
+
 // Everything above as one number: two layouts with the same key read every header alike.
 uint64_t LayoutKey(const FieldLayout& l);
 

@@ -363,3 +363,79 @@ TEST(HeaderRename, AnAmbiguousSecondPackageGetsTheFixedPositions) {
 }
 
 }  // namespace
+
+namespace {
+
+// UE5 cooks may pad the header with zeros in front of TotalHeaderSize: the padding moves with
+// the tables in front of it, and the output is still the builder's.
+TEST(HeaderRename, ZeroPaddingInFrontOfTotalHeaderSize) {
+  for (const char* label : {"4.27", "5.1", "5.6"}) {
+    SCOPED_TRACE(label);
+    const Layout& layout = vantrel_test::LayoutNamed(label);
+    PackageSpec a = vantrel_test::StandardSpec(layout, "Chars", "Hero", 3, 3);
+    PackageSpec b = vantrel_test::StandardSpec(layout, "Chars", "Villain", 3, 5);
+    a.headerPadding = 12;
+    b.headerPadding = 20;
+    const Pair p{"Hero", "Villain", vantrel_test::BuildRealPackage(a).uasset,
+                 vantrel_test::BuildRealPackage(b).uasset};
+    vantrel::PackageHeader h;
+    ASSERT_TRUE(vantrel::ReadPackageHeader(p.second.data(), static_cast<uint32_t>(p.second.size()), &h));
+    Bytes out;
+    const Outcome o = RenamePair(p, &out);
+    EXPECT_EQ(o.result, 1);
+    EXPECT_TRUE(out == vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardSpec(a, b)).uasset);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Object versions before 504 write no hashes behind a name: a name entry is the string alone,
+// and the rename replaces just that (4 bytes fewer than the fixed positions take).
+TEST(HeaderRename, NamesWithoutHashes) {
+  for (int32_t version : {490, 500, 503}) {
+    SCOPED_TRACE(version);
+    Layout layout = vantrel_test::LayoutNamed("4.13");
+    layout.label = "4.1x";
+    layout.ue4Version = version;
+    const PackageSpec a = vantrel_test::StandardSpec(layout, "Chars", "Hero", 3, 3);
+    const PackageSpec b = vantrel_test::StandardSpec(layout, "Chars", "Villain", 3, 5);
+    const Pair p{"Hero", "Villain", vantrel_test::BuildRealPackage(a).uasset,
+                 vantrel_test::BuildRealPackage(b).uasset};
+    vantrel::PackageHeader h;
+    ASSERT_TRUE(vantrel::ReadPackageHeader(p.second.data(), static_cast<uint32_t>(p.second.size()), &h));
+    EXPECT_FALSE(h.nameHashes);
+    Bytes out;
+    const Outcome o = RenamePair(p, &out);
+    EXPECT_EQ(o.result, 1);
+    EXPECT_TRUE(out == vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardSpec(a, b)).uasset);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Editor (versioned) UE5 packages, which the builder's list of layouts does not hold: their
+// summaries carry the LocalizationId and PersistentGuid, their imports a PackageName, their
+// export records the script offsets from 1010 on.
+TEST(HeaderRename, EditorPackagesOfUE5) {
+  for (int32_t version : {1004, 1008, 1009, 1012, 1016, 1017}) {
+    SCOPED_TRACE(version);
+    const Layout layout{"editor-5.x", version >= 1014 ? -9 : -8, 522, version, false, false, 3, false};
+    const PackageSpec a = vantrel_test::StandardSpec(layout, "Chars", "Hero", 3, 3);
+    const PackageSpec b = vantrel_test::StandardSpec(layout, "Monsters", "Villain", 3, 5);
+    const Pair p{"Hero", "Villain", vantrel_test::BuildRealPackage(a).uasset,
+                 vantrel_test::BuildRealPackage(b).uasset};
+    vantrel::PackageHeader h;
+    ASSERT_TRUE(vantrel::ReadPackageHeader(p.second.data(), static_cast<uint32_t>(p.second.size()), &h));
+    EXPECT_FALSE(h.cooked);
+    Bytes out;
+    const Outcome o = RenamePair(p, &out);
+    EXPECT_EQ(o.result, 1);
+    EXPECT_TRUE(out == vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardSpec(a, b)).uasset);
+  }
+}
+
+}  // namespace

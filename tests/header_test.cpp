@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "package/header.h"
+#include "package/name_hash.h"
+#include "name_hash.h"
 #include "package_builder.h"
 #include "damaged_package.h"
 #include "real_package.h"
@@ -278,6 +280,28 @@ TEST(HeaderReader, TwoReadingsAreRecognisedOnlyWhenTheyMoveTheSameWords) {
       as415 = as415 || (r.ue4Min <= 510 && 510 <= r.ue4Max);
     }
     EXPECT_TRUE(as414 && as415) << Describe(h);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The reader's name hashes (several bytes per step) against the builder's (one byte per step)
+// on names of every length up to 40, letters of both cases and bytes above 0x7F included.
+TEST(HeaderReader, NameHashesAgreeWithTheBuilders) {
+  uint32_t x = 12345;
+  for (int round = 0; round < 2000; ++round) {
+    std::string name;
+    const size_t length = static_cast<size_t>(round % 41);
+    for (size_t i = 0; i < length; ++i) {
+      x = x * 1103515245u + 12345u;
+      name.push_back(static_cast<char>(1 + (x >> 16) % 255));
+    }
+    const vantrel::NameHashes h = vantrel::HashNarrowName(
+        reinterpret_cast<const unsigned char*>(name.data()), static_cast<uint32_t>(name.size()));
+    ASSERT_EQ(h.nonCasePreserving, vantrel_test::NonCasePreservingNameHash(name)) << round;
+    ASSERT_EQ(h.casePreserving, vantrel_test::CasePreservingNameHash(name)) << round;
   }
 }
 
