@@ -1,9 +1,11 @@
 #include "rename_job.h"
 
 #include <ctype.h>
+#include <string.h>
 
 #include <vector>
 
+#include "base/messages.h"
 #include "check_report.h"
 #include "companions.h"
 #include "console.h"
@@ -18,7 +20,8 @@ namespace vantrel_cli {
 
 namespace {
 
-const char kNotTwoLine[] = "Error: Failed to find first or second occurance of filename.";
+// A library line up to its path, to find it among the lines printed.
+std::string LineStart(const char* format) { return std::string(format, strcspn(format, "%")); }
 
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -54,7 +57,7 @@ void Explain(const std::string& lines, const std::string& first, const std::stri
       return;
     }
   }
-  if (lines.find(kNotTwoLine) != std::string::npos) {
+  if (lines.find(VANTREL_MSG_NOT_TWO) != std::string::npos) {
     // The library stops at the first package whose name it does not find twice.
     const std::string* paths[2] = {&first, &second};
     const std::string names[2] = {SearchedName(narrowFirst), SearchedName(narrowSecond)};
@@ -71,6 +74,11 @@ void Explain(const std::string& lines, const std::string& first, const std::stri
         return;
       }
     }
+  }
+  if (lines.find(LineStart(VANTREL_MSG_BAD_LAYOUT)) != std::string::npos) {
+    Fail(outcome, "the library found no sound way to rename these packages (the package named "
+                  "in its line above); `vantrel-rename check " + second + "` says how it reads");
+    return;
   }
   const std::string against = WhyNotWritable(output);
   if (!against.empty()) {
