@@ -409,6 +409,36 @@ TEST_F(Cli, RealLayoutsCheckAndRename) {
   }
 }
 
+// A package whose name is part of an earlier name: "Hat" in "/Game/Chat/ChatBox", a name the
+// map holds in front of the package's own path. Check says so, and so does the check after a
+// rename, which replaced the wrong strings.
+TEST_F(Cli, ANameInsideAnotherNameIsSaidPlainly) {
+  const vantrel_test::Layout& layout = vantrel_test::LayoutNamed("4.27");
+  auto hat = vantrel_test::StandardSpec(layout, "Gear", "Hat", 3, 1);
+  hat.names.insert(hat.names.begin(), "/Game/Chat/ChatBox");
+  for (auto& i : hat.imports) {
+    for (int32_t* name : {&i.classPackage, &i.className, &i.objectName}) ++*name;
+  }
+  for (auto& x : hat.exports) ++x.objectName;
+  for (int32_t& reference : hat.softPackageReferences) ++reference;
+  vantrel_test::WriteRealPackage(mods, "Hat", vantrel_test::BuildRealPackage(hat));
+  vantrel_test::WriteRealPackage(
+      mods, "Cap", vantrel_test::BuildRealPackage(vantrel_test::StandardSpec(layout, "Gear", "Cap", 3, 2)));
+  const std::string plainly = "NOT consistent: the strings a rename replaces, \"/Game/Chat/ChatBox\" and "
+                              "\"/Game/Gear/Hat\", are not the package's path (/.../Hat) and its "
+                              "object's name (Hat): a rename would replace other names";
+
+  const ProgramRun check = Go({"check", mods + "/Hat.uasset"});
+  EXPECT_EQ(check.status, 1) << check.out;
+  EXPECT_TRUE(Contains(check.out, "  verdict:    " + plainly)) << check.out;
+  EXPECT_TRUE(Contains(check.out, "  also holds: ")) << check.out;
+
+  const ProgramRun run = Go({mods + "/Hat.uasset", mods + "/Cap.uasset", out + "/Hat.uasset"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Contains(run.out, "Check of the output:\n")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "  verdict:    " + plainly)) << run.out;
+}
+
 // What check finds wrong in a split package, and where.
 TEST_F(Cli, CheckFindsTheFirstProblem) {
   const vantrel_test::Layout& layout = vantrel_test::LayoutNamed("4.27-split");
