@@ -123,6 +123,13 @@ RenameOutcome RunRename(const std::string& first, const std::string& second,
   std::string lines;
   const int result = CallRename(narrowFirst, narrowSecond, narrowOutput, &lines);
   outcome.out += FromLibraryText(lines);
+  // Paths handed over in another form (relative, absolute, 8.3) appear so in the library's lines.
+  const std::string* given[3] = {&first, &second, &output};
+  const std::string* handed[3] = {&narrowFirst, &narrowSecond, &narrowOutput};
+  for (int i = 0; i < 3; ++i) {
+    const std::string shown = FromLibraryText(*handed[i]);
+    if (shown != *given[i]) outcome.out += "(" + shown + " is " + *given[i] + ")\n";
+  }
   if (result != 1) {
     AbandonStaged(&staged);
     Explain(lines, first, second, narrowFirst, narrowSecond, output, &outcome);
