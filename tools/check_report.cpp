@@ -150,6 +150,11 @@ CheckReport CheckPackage(const std::string& path, const std::string& searchedNam
   report.searchedName = searchedName;
   std::vector<char> data;
   std::string reason;
+  uint64_t fileSize = 0;
+  if (KindOf(path, &fileSize) == Kind::kFile && fileSize >= (uint64_t{1} << 32)) {
+    report.problem = "cannot read " + path + ": it is 4 GiB or larger";
+    return report;
+  }
   if (!ReadWhole(path, &data, &reason)) {
     report.problem = "cannot read " + path + ": " + reason;
     return report;

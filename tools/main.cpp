@@ -1,6 +1,7 @@
 // vantrel-rename: the command-line program for modders, and an example host of the library.
 // It loads the library by name at run time, as mod managers do, and renames through its export;
 // the check reads headers with the library's own reader, linked in.
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,9 @@
 
 using namespace vantrel_cli;
 
-int main(int argc, char** argv) {
-  InitConsole();
+namespace {
+
+int Run(int argc, char** argv) {
   const CommandLine line = ParseCommandLine(Arguments(argc, argv));
   const int usageStatus = line.verb == Verb::kRename ? 1 : 2;
   if (!line.error.empty()) {
@@ -46,4 +48,16 @@ int main(int argc, char** argv) {
   Out(outcome.out);
   Err(outcome.err);
   return outcome.written ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  InitConsole();
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {  // out of memory, most likely; nothing was half-written
+    ErrLine(std::string("stopped: ") + e.what());
+    return 2;
+  }
 }

@@ -3,6 +3,7 @@
 #include <ctype.h>
 #include <string.h>
 
+#include <exception>
 #include <vector>
 
 #include "base/messages.h"
@@ -88,10 +89,9 @@ void Explain(const std::string& lines, const std::string& first, const std::stri
   Fail(outcome, "no output written (see the library's line above)");
 }
 
-}  // namespace
-
-RenameOutcome RunRename(const std::string& first, const std::string& second,
-                        const std::string& output, const RenameOptions& options) {
+RenameOutcome Rename(const std::string& first, const std::string& second,
+                     const std::string& output, const RenameOptions& options,
+                     std::vector<StagedFile>& staged) {
   RenameOutcome outcome;
   std::string narrowFirst, narrowSecond, narrowOutput, reason;
   if (!InputPathForLibrary(first, &narrowFirst, &reason)) {
@@ -114,7 +114,6 @@ RenameOutcome RunRename(const std::string& first, const std::string& second,
   // The companions first, as temporaries; the library's own output is the last to be written.
   const std::vector<Companion> companions =
       options.companions ? FindCompanions(second) : std::vector<Companion>();
-  std::vector<StagedFile> staged;
   if (WhyNotWritable(output).empty() && !StageCompanions(companions, output, &staged, &reason)) {
     Fail(&outcome, reason + "; no output written");
     return outcome;
@@ -184,6 +183,21 @@ RenameOutcome RunRename(const std::string& first, const std::string& second,
                                         : "Check of the output:\n" + ReportText(report);
   }
   return outcome;
+}
+
+}  // namespace
+
+RenameOutcome RunRename(const std::string& first, const std::string& second,
+                        const std::string& output, const RenameOptions& options) {
+  std::vector<StagedFile> staged;
+  try {
+    return Rename(first, second, output, options, staged);
+  } catch (const std::exception& e) {  // out of memory, most likely
+    AbandonStaged(&staged);
+    RenameOutcome outcome;
+    Fail(&outcome, output + ": " + e.what() + "; no companion replaced");
+    return outcome;
+  }
 }
 
 }  // namespace vantrel_cli
