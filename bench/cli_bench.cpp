@@ -20,7 +20,7 @@
 
 #include "library.h"
 #include "real_package.h"
-#include "tools/files.h"
+#include "tools/file_copy.h"
 
 namespace fs = std::filesystem;
 

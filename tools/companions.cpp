@@ -1,5 +1,6 @@
 #include "companions.h"
 
+#include "file_copy.h"
 #include "files.h"
 
 namespace vantrel_cli {

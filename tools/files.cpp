@@ -6,7 +6,6 @@
 #include <string.h>
 
 #include <atomic>
-#include <thread>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -37,12 +36,19 @@ std::string SystemText(DWORD code) {
   }
   return result;
 }
-std::string LastError() { return SystemText(GetLastError()); }
+
 #else
-std::string LastError() { return strerror(errno); }
 #endif
 
 }  // namespace
+
+std::string LastSystemError() {
+#if defined(_WIN32)
+  return SystemText(GetLastError());
+#else
+  return strerror(errno);
+#endif
+}
 
 bool IsSeparator(char c) {
 #if defined(_WIN32)
@@ -56,7 +62,7 @@ Kind KindOf(const std::string& path, uint64_t* size, std::string* reason) {
 #if defined(_WIN32)
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(Utf8ToWide(path).c_str(), GetFileExInfoStandard, &data)) {
-    if (reason != nullptr) *reason = LastError();
+    if (reason != nullptr) *reason = LastSystemError();
     return Kind::kMissing;
   }
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return Kind::kFolder;
@@ -67,7 +73,7 @@ Kind KindOf(const std::string& path, uint64_t* size, std::string* reason) {
 #else
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
-    if (reason != nullptr) *reason = LastError();
+    if (reason != nullptr) *reason = LastSystemError();
     return Kind::kMissing;
   }
   if (S_ISDIR(info.st_mode)) return Kind::kFolder;
@@ -181,100 +187,17 @@ std::string TemporaryBeside(const std::string& target) {
          ".vrtmp";
 }
 
-bool CopyToNew(const std::string& from, const std::string& to, std::string* reason) {
-#if defined(_WIN32)
-  const std::wstring target = Utf8ToWide(to);
-  if (!CopyFileExW(Utf8ToWide(from).c_str(), target.c_str(), nullptr, nullptr, nullptr,
-                   COPY_FILE_FAIL_IF_EXISTS)) {
-    *reason = LastError();
-    DeleteFileW(target.c_str());
-    return false;
-  }
-  // CopyFileExW leaves the copy in the cache; flush it as the library flushes its output.
-  HANDLE copy = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  const bool flushed = copy != INVALID_HANDLE_VALUE && FlushFileBuffers(copy);
-  if (!flushed) *reason = LastError();
-  if (copy != INVALID_HANDLE_VALUE) CloseHandle(copy);
-  if (!flushed) DeleteFileW(target.c_str());
-  return flushed;
-#else
-  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
-    *reason = LastError();
-    return false;
-  }
-  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (out < 0) {
-    *reason = LastError();
-    close(in);
-    return false;
-  }
-  bool ok = true;
-  bool fallback = false;
-  // The kernel's copy first (reflinks or in-kernel copy where the file system has them).
-  for (;;) {
-    const ssize_t n = copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL) {
-        fallback = true;
-      } else {
-        ok = false;
-        *reason = LastError();
-      }
-      break;
-    }
-  }
-  if (fallback) {
-    // Start again from both files' current positions, which the kernel copy left in step.
-    static thread_local char chunk[1 << 20];
-    for (;;) {
-      const ssize_t got = read(in, chunk, sizeof chunk);
-      if (got == 0) break;
-      if (got < 0) {
-        ok = false;
-        *reason = LastError();
-        break;
-      }
-      ssize_t done = 0;
-      while (done < got) {
-        const ssize_t put = write(out, chunk + done, static_cast<size_t>(got - done));
-        if (put <= 0) {
-          ok = false;
-          *reason = put < 0 ? LastError() : "short write";
-          break;
-        }
-        done += put;
-      }
-      if (!ok) break;
-    }
-  }
-  if (ok && fsync(out) != 0) {
-    ok = false;
-    *reason = LastError();
-  }
-  if (close(out) != 0 && ok) {
-    ok = false;
-    *reason = LastError();
-  }
-  close(in);
-  if (!ok) unlink(to.c_str());
-  return ok;
-#endif
-}
-
 bool MoveOver(const std::string& from, const std::string& to, std::string* reason) {
 #if defined(_WIN32)
   if (!MoveFileExW(Utf8ToWide(from).c_str(), Utf8ToWide(to).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    *reason = LastError();
+    *reason = LastSystemError();
     return false;
   }
   return true;
 #else
   if (rename(from.c_str(), to.c_str()) != 0) {
-    *reason = LastError();
+    *reason = LastSystemError();
     return false;
   }
   std::string folder = FolderPart(to);

@@ -40,10 +40,6 @@ std::string WhyNotWritable(const std::string& path);
 // A name beside target for a temporary that no other process or thread uses.
 std::string TemporaryBeside(const std::string& target);
 
-// Copies from to a new file to (which must not exist) with the system's own file copy, and
-// flushes it to disk. On failure nothing is left at to.
-bool CopyToNew(const std::string& from, const std::string& to, std::string* reason);
-
 // Moves from over to in one step (to may exist) and makes the move durable.
 bool MoveOver(const std::string& from, const std::string& to, std::string* reason);
 
@@ -54,6 +50,9 @@ std::string CurrentFolder();
 std::string AbsolutePath(const std::string& path);
 
 bool IsSeparator(char c);
+
+// The reason of the last failed system call, in the system's words.
+std::string LastSystemError();
 
 }  // namespace vantrel_cli
 
