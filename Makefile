@@ -1,6 +1,5 @@
 # Thin layer over the CMake presets: `make` sets up, builds both builds, fills dist/ and renames
-# the bundled samples; `make test` runs every test of both builds (the Windows ones under Wine)
-# and the sanitizer runs.
+# the bundled samples; `make test` runs the test menu, scripts/run_tests.
 .PHONY: all setup native windows dist sample test bench clean
 
 all: sample
@@ -27,17 +26,13 @@ sample: dist
 	@mkdir -p dist/samples
 	scripts/wine-run dist/bin/vantrel-rename.exe --summary samples/Hero.uasset samples/Villain.uasset dist/samples/Hero.uasset
 
-# Both builds, then the Linux build again under AddressSanitizer with UndefinedBehaviorSanitizer,
-# and its concurrency test under ThreadSanitizer.
-test: native windows
-	ctest --preset native
-	ctest --preset windows
-	cmake --preset asan
-	cmake --build --preset asan
-	ctest --preset asan
-	cmake --preset tsan
-	cmake --build --preset tsan
-	ctest --preset tsan
+# Every stage of the test menu (scripts/run_tests): both builds with their tests (the Windows
+# ones under Wine), the sanitizer builds, the export lists, the warnings-as-errors builds and a
+# minute of fuzzing. `make test STAGES="native asan"` runs some, `make test SKIP=fuzz` all but some.
+STAGES ?=
+SKIP ?=
+test: setup
+	scripts/run_tests $(STAGES) $(if $(SKIP),--skip $(SKIP))
 
 # Search and rename benchmarks (native, Release): figures, not a test.
 bench: setup

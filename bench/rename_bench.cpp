@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "../package/output_file.h"
-#include "../package/reader.h"
-#include "../package/rename.h"
+#include "package/output_file.h"
+#include "package/reader.h"
+#include "package/rename.h"
 #include "benchmarks.h"
 #include "packages.h"
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "../tests/support/reference_search.h"
-#include "../text/search.h"
+#include "reference_search.h"
+#include "package/name_search.h"
 #include "benchmarks.h"
 #include "packages.h"
 

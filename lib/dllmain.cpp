@@ -1,8 +1,8 @@
 // The loader's entry callback: one line on process attach, nothing else for any reason.
 #include <stdio.h>
 
-#include "messages.h"
-#include "platform.h"
+#include "../base/messages.h"
+#include "dllmain.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   (void)instance;

@@ -5,8 +5,9 @@
 
 #include <new>
 
+#include "../package/name_search.h"
+#include "../package/path.h"
 #include "../package/rename.h"
-#include "../text/path.h"
 #include "../text/search.h"
 
 extern "C" {

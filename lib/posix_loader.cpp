@@ -1,6 +1,6 @@
 // Linux build only: the shared object's constructor and destructor play the Windows loader's
 // part, calling DllMain with process attach on load and process detach on unload.
-#include "platform.h"
+#include "dllmain.h"
 
 __attribute__((constructor)) static void OnLoad() { DllMain(nullptr, DLL_PROCESS_ATTACH, nullptr); }
 

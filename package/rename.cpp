@@ -3,22 +3,16 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "../lib/messages.h"
-#include "../text/path.h"
-#include "../text/search.h"
+#include "../base/messages.h"
+#include "layout.h"
+#include "name_search.h"
 #include "output_file.h"
+#include "path.h"
 #include "reader.h"
 
 namespace vantrel {
 
 namespace {
-
-// Offsets of the package summary that count bytes from the start of the file, each a 32-bit
-// little-endian word. The word at 61 also locates the table whose word at +32 is shifted.
-const unsigned int HeaderPatchOffsets[7] = {24, 61, 69, 81, 161, 165, 185};
-const unsigned int kHeaderSize = 189;
-const unsigned int kIndirectWordSource = 61;
-const unsigned int kIndirectWordDistance = 32;
 
 // A package read whole, with its two name entries: position of the length field and length.
 struct Package {
@@ -47,7 +41,7 @@ bool EntryInside(const Package& package, unsigned int pos, int32_t* length) {
   if (static_cast<uint64_t>(pos) + 4 > package.size) return false;
   const int32_t value = static_cast<int32_t>(ReadWord(package.data + pos));
   if (value < 0) return false;
-  if (static_cast<uint64_t>(pos) + static_cast<uint64_t>(value) + 8 > package.size) return false;
+  if (static_cast<uint64_t>(pos) + static_cast<uint64_t>(value) + kNameEntryOverhead > package.size) return false;
   *length = value;
   return true;
 }
@@ -60,21 +54,26 @@ bool EntriesInside(Package* package) {
 // The second package is patched and cut around its entries: they must lie in order without
 // overlapping, the header words and the word the header points at must lie inside it.
 bool SecondPackageLayoutSound(const Package& second) {
-  if (static_cast<uint64_t>(second.pos1) + static_cast<uint64_t>(second.len1) + 8 > second.pos2)
+  if (static_cast<uint64_t>(second.pos1) + static_cast<uint64_t>(second.len1) + kNameEntryOverhead >
+      second.pos2)
     return false;
-  if (second.size < kHeaderSize) return false;
+  if (second.size < kHeaderWordsEnd) return false;
   const uint64_t indirect =
       static_cast<uint64_t>(ReadWord(second.data + kIndirectWordSource)) + kIndirectWordDistance;
   return indirect + 4 <= second.size;
 }
 
+unsigned int EntrySize(int32_t length) {
+  return static_cast<unsigned int>(length) + kNameEntryOverhead;
+}
+
 bool WriteSlices(OutputFile* out, const Package& first, const Package& second) {
-  const unsigned int after1 = second.pos1 + static_cast<unsigned int>(second.len1) + 8;
-  const unsigned int after2 = second.pos2 + static_cast<unsigned int>(second.len2) + 8;
+  const unsigned int after1 = second.pos1 + EntrySize(second.len1);
+  const unsigned int after2 = second.pos2 + EntrySize(second.len2);
   return WriteOutput(out, second.data, second.pos1) &&
-         WriteOutput(out, first.data + first.pos1, static_cast<unsigned int>(first.len1) + 8) &&
+         WriteOutput(out, first.data + first.pos1, EntrySize(first.len1)) &&
          WriteOutput(out, second.data + after1, second.pos2 - after1) &&
-         WriteOutput(out, first.data + first.pos2, static_cast<unsigned int>(first.len2) + 8) &&
+         WriteOutput(out, first.data + first.pos2, EntrySize(first.len2)) &&
          WriteOutput(out, second.data + after2, second.size - after2);
 }
 
@@ -96,7 +95,7 @@ int PatchAndWrite(Package* first, Package* second, const char* file1Path, const 
   // The indirect word's position is taken before the header words change.
   const uint32_t indirect = ReadWord(second->data + kIndirectWordSource) + kIndirectWordDistance;
   AddToWord(second->data + indirect, sizeDelta);
-  for (unsigned int offset : HeaderPatchOffsets) AddToWord(second->data + offset, sizeDelta);
+  for (unsigned int offset : kHeaderPatchOffsets) AddToWord(second->data + offset, sizeDelta);
 
   OutputFile out;
   if (!BeginOutput(outputPath, &out)) {
@@ -129,8 +128,11 @@ bool LoadPackage(char* path, Package* package) {
   TurnPathIntoFilename(&baseName);
   package->pos1 = 0;
   package->pos2 = 0;
-  FindTwoStringPositions(baseName, package->data, package->size, &package->pos1, &package->pos2);
-  if (package->pos1 == 0 || package->pos2 == 0) {
+  const int found =
+      FindNameEntries(baseName, package->data, package->size, &package->pos1, &package->pos2);
+  // An entry at position 0 (its text at byte 4) cannot be told from a missing one by the
+  // export's result, and counts as missing here too.
+  if (found < 2 || package->pos1 == 0 || package->pos2 == 0) {
     delete[] package->data;
     return false;
   }

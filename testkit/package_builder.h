@@ -15,8 +15,6 @@ namespace vantrel_test {
 
 using Bytes = std::vector<char>;
 
-// The header positions whose words the rename shifts, in its order.
-extern const uint32_t kHeaderWordPositions[7];
 // Size of the package summary the builder writes; the name table follows it.
 constexpr uint32_t kSummarySize = 192;
 

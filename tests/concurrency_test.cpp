@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "../lib/messages.h"
+#include "base/messages.h"
 #include "package_builder.h"
-#include "support/capture.h"
-#include "support/files.h"
-#include "support/library.h"
+#include "capture.h"
+#include "files.h"
+#include "library.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "../lib/messages.h"
+#include "base/messages.h"
 #include "package_builder.h"
-#include "support/capture.h"
-#include "support/expected_rename.h"
-#include "support/files.h"
-#include "support/library.h"
+#include "capture.h"
+#include "expected_rename.h"
+#include "files.h"
+#include "library.h"
 
 #include <signal.h>
 #include <sys/mount.h>

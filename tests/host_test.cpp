@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "../lib/messages.h"
-#include "support/expected_rename.h"
-#include "support/files.h"
+#include "base/messages.h"
+#include "expected_rename.h"
+#include "files.h"
 
 #if !defined(_WIN32)
 #include <sys/wait.h>

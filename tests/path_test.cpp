@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "support/library.h"
+#include "library.h"
 
 namespace {
 

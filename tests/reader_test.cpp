@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "../package/reader.h"
-#include "support/files.h"
+#include "package/reader.h"
+#include "files.h"
 
 namespace {
 

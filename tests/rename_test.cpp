@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "../lib/messages.h"
+#include "base/messages.h"
+#include "package/layout.h"
 #include "package_builder.h"
-#include "support/capture.h"
-#include "support/expected_rename.h"
-#include "support/files.h"
-#include "support/library.h"
+#include "capture.h"
+#include "expected_rename.h"
+#include "files.h"
+#include "library.h"
 
 #if !defined(_WIN32)
 #include <signal.h>
@@ -72,7 +73,7 @@ TEST(RenameUasset, WritesTheSecondPackageUnderTheFirstsNames) {
        {"/Game/Chars/Hulk", "Hulk", "/Script/Engine"}, nullptr, 0, "",
        [](const Bytes& second, const Bytes& out) {
          ASSERT_EQ(out.size(), second.size());
-         for (uint32_t at : vantrel_test::kHeaderWordPositions) EXPECT_EQ(Word(out, at), Word(second, at));
+         for (uint32_t at : vantrel::kHeaderPatchOffsets) EXPECT_EQ(Word(out, at), Word(second, at));
        }},
       {"entries 3 bytes longer each", "Villain.uasset",
        {"/Game/Chars/Villain", "Villain", "/Script/Engine"}, "Hero.uasset", hero, nullptr, 6, "",

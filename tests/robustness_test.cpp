@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "package_builder.h"
-#include "support/capture.h"
-#include "support/files.h"
-#include "support/library.h"
+#include "capture.h"
+#include "files.h"
+#include "library.h"
 
 namespace {
 

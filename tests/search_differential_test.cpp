@@ -10,15 +10,16 @@
 #include <thread>
 #include <vector>
 
-#include "../text/byte_scan.h"
-#include "../text/first_match.h"
-#include "../text/fold.h"
-#include "../text/prefix_compare.h"
-#include "../text/search.h"
-#include "../text/two_way.h"
-#include "support/capture.h"
-#include "support/locale.h"
-#include "support/reference_search.h"
+#include "text/byte_scan.h"
+#include "text/first_match.h"
+#include "text/fold.h"
+#include "text/prefix_compare.h"
+#include "package/name_search.h"
+#include "text/search.h"
+#include "text/two_way.h"
+#include "capture.h"
+#include "western_locale.h"
+#include "reference_search.h"
 
 namespace {
 
@@ -147,18 +148,14 @@ class WesternLocale {
   bool available_;
 };
 
-bool ReferenceEqual(int a, int b) {
-  const bool separators = (a == '\\' || a == '/') && (b == '\\' || b == '/');
-  return separators || tolower(a) == tolower(b);
-}
-
 void ExpectFoldMatchesTolower(const char* locale) {
   vantrel::Fold fold;
   vantrel::BuildFold(&fold);
   ASSERT_TRUE(fold.exact) << locale;
   for (int a = 0; a < 256; ++a) {
     for (int b = 0; b < 256; ++b) {
-      if ((fold.cls[a] == fold.cls[b]) != ReferenceEqual(a, b)) {
+      if ((fold.cls[a] == fold.cls[b]) !=
+          vantrel_reference::Equal(static_cast<unsigned char>(a), static_cast<unsigned char>(b))) {
         ADD_FAILURE() << locale << ": bytes " << a << " and " << b;
         return;
       }
@@ -396,15 +393,7 @@ TEST(SearchDifferential, ConcurrentCalls) {
 
 // The leftmost match, byte by byte, with the search's own equality.
 size_t PlainFind(const std::string& name, const std::string& text) {
-  for (size_t i = 0; i + name.size() <= text.size(); ++i) {
-    size_t j = 0;
-    while (j < name.size() && ReferenceEqual(static_cast<unsigned char>(name[j]),
-                                             static_cast<unsigned char>(text[i + j]))) {
-      ++j;
-    }
-    if (j == name.size()) return i;
-  }
-  return text.size();
+  return vantrel_reference::FirstMatch(name.data(), name.size(), text.data(), text.size());
 }
 
 const unsigned char* Bytes(const std::string& s) {

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "../lib/messages.h"
-#include "support/capture.h"
-#include "support/library.h"
-#include "support/locale.h"
+#include "base/messages.h"
+#include "capture.h"
+#include "library.h"
+#include "western_locale.h"
 
 using vantrel_test::CaptureStdout;
 using vantrel_test::Library;

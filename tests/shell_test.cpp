@@ -4,10 +4,10 @@
 
 #include <thread>
 
-#include "../lib/messages.h"
-#include "../lib/platform.h"
-#include "support/capture.h"
-#include "support/library.h"
+#include "base/messages.h"
+#include "lib/dllmain.h"
+#include "capture.h"
+#include "library.h"
 
 using vantrel_test::CaptureStdout;
 

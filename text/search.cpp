@@ -1,16 +1,9 @@
 #include "search.h"
 
-#include <stdio.h>
-#include <string.h>
-
-#include "../lib/messages.h"
 #include "byte_scan.h"
 #include "first_match.h"
-#include "fold.h"
 
 namespace vantrel {
-
-namespace {
 
 unsigned int FindPathFolded(const Fold& fold, const char* name, int nameLen, const char* text,
                             unsigned int textLen) {
@@ -28,37 +21,11 @@ unsigned int FindPathFolded(const Fold& fold, const char* name, int nameLen, con
   return static_cast<unsigned int>(zero + 1);
 }
 
-}  // namespace
-
 unsigned int FindPath(const char* name, int nameLen, const char* text, unsigned int textLen) {
   if (nameLen <= 0 || textLen <= static_cast<unsigned int>(nameLen)) return 0;
   Fold fold;
   BuildFold(&fold);
   return FindPathFolded(fold, name, nameLen, text, textLen);
-}
-
-void FindTwoStringPositions(const char* name, const char* text, unsigned int textLen,
-                            unsigned int* pos1, unsigned int* pos2) {
-  const int nameLen = static_cast<int>(strlen(name));
-  Fold fold;
-  BuildFold(&fold);
-  const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
-  unsigned int start = 0;
-  for (int pass = 0; pass < 3; ++pass) {
-    unsigned int r = FindPathFolded(fold, name, nameLen, text + start, textLen - start);
-    if (r != 0) r += start;
-    if (pass == 2) {
-      if (r != 0) printf(VANTREL_MSG_MORE_THAN_TWO);
-      return;
-    }
-    if (r == 0) {
-      printf(VANTREL_MSG_NOT_TWO);
-      return;
-    }
-    *(pass == 0 ? pos1 : pos2) = r - 4;
-    // The next pass starts on this string's terminator.
-    start = static_cast<unsigned int>(FirstZero(t, r + 1, textLen));
-  }
 }
 
 }  // namespace vantrel

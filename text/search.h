@@ -1,6 +1,8 @@
-// Case-insensitive search for the zero-terminated strings of a package that hold a name.
+// Case-insensitive search for the zero-terminated string of a text that holds a name.
 #ifndef VANTREL_TEXT_SEARCH_H
 #define VANTREL_TEXT_SEARCH_H
+
+#include "fold.h"
 
 namespace vantrel {
 
@@ -10,10 +12,9 @@ namespace vantrel {
 // string's start stops before position 0.
 unsigned int FindPath(const char* name, int nameLen, const char* text, unsigned int textLen);
 
-// Name-entry positions (string start - 4) of the first two strings holding name. A position
-// that is not found is left as the caller preset it; a third string is reported, not stored.
-void FindTwoStringPositions(const char* name, const char* text, unsigned int textLen,
-                            unsigned int* pos1, unsigned int* pos2);
+// FindPath under a fold the caller built once (BuildFold), for repeated searches.
+unsigned int FindPathFolded(const Fold& fold, const char* name, int nameLen, const char* text,
+                            unsigned int textLen);
 
 }  // namespace vantrel
 

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "package/layout.h"
+
 namespace vantrel_tools {
 
 namespace {
@@ -10,8 +12,8 @@ namespace {
 constexpr size_t kResync = 8;
 // How far either side may run ahead while looking for that agreement.
 constexpr size_t kWindow = 512;
-// The package summary ends with the last offset word the rename shifts, at 185.
-constexpr size_t kSummaryEnd = 189;
+// The package summary ends with the last offset word the rename shifts.
+constexpr size_t kSummaryEnd = vantrel::kHeaderWordsEnd;
 
 bool AlignedAt(const std::vector<char>& a, size_t i, const std::vector<char>& b, size_t j) {
   const size_t left = std::min(a.size() - i, b.size() - j);

@@ -6,9 +6,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "../../tests/support/locale.h"
-#include "../../tests/support/reference_search.h"
-#include "../../text/search.h"
+#include "western_locale.h"
+#include "reference_search.h"
+#include "text/search.h"
 #include "../common/fuzz_target.h"
 #include "../common/guarded_buffer.h"
 #include "../common/search_input.h"

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "../../tests/support/locale.h"
-#include "../../tests/support/reference_search.h"
-#include "../../text/search.h"
+#include "western_locale.h"
+#include "reference_search.h"
+#include "package/name_search.h"
 #include "../common/fuzz_target.h"
 #include "../common/guarded_buffer.h"
 #include "../common/search_input.h"
-#include "../common/stdout_capture.h"
+#include "capture.h"
 #include "find_two_flags.h"
 
 namespace {
@@ -44,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool western =
       (input.flags & vantrel_fuzz::kWesternLocale) != 0 && vantrel_test::UseWesternLocale();
   unsigned int pos1 = preset1, pos2 = preset2;
-  vantrel_fuzz::TakeStdout();  // starts the capture on the first input, empty afterwards
+  vantrel_test::TakeStdout();  // starts the capture on the first input, empty afterwards
   vantrel::FindTwoStringPositions(name, text, textLen, &pos1, &pos2);
-  const std::string printed = vantrel_fuzz::TakeStdout();
+  const std::string printed = vantrel_test::TakeStdout();
   unsigned int expected1 = preset1, expected2 = preset2;
   std::string expectedPrinted;
   vantrel_reference::FindTwoStringPositions(name, text, textLen, &expected1, &expected2,

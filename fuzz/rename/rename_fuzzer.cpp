@@ -1,21 +1,20 @@
 // RenameUasset on two packages carved from the input, written to files in a private folder,
-// against the model of expected_rename.h: the same result and lines, on 1 an output of exactly
+// against the model of rename_model.h: the same result and lines, on 1 an output of exactly
 // the second package's size plus the change in entry sizes holding the five slices, on 0 no
 // output and whatever stood at the output path unchanged; the inputs themselves untouched and
 // no temporary file left behind, whatever the outcome.
 #include <stdio.h>
 #include <stdlib.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "../../package/rename.h"
-#include "../../tests/support/files.h"
 #include "../common/fuzz_target.h"
-#include "../common/stdout_capture.h"
-#include "expected_rename.h"
+#include "capture.h"
+#include "rename_model.h"
+#include "files.h"
+#include "package/rename.h"
 #include "rename_input.h"
 
 namespace fs = std::filesystem;
@@ -24,6 +23,9 @@ namespace {
 
 using vantrel_fuzz::Bytes;
 using vantrel_fuzz::OutputBefore;
+using vantrel_test::FolderNames;
+using vantrel_test::Join;
+using vantrel_test::Writable;
 
 // What stands at the output path before the rename, when the input asks for an earlier file.
 const Bytes kEarlierOutput(100, 'E');
@@ -41,19 +43,6 @@ struct Workspace {
   }
 };
 
-std::string Join(const std::string& folder, const std::string& name) {
-  return (fs::path(folder) / name).string();
-}
-
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 void Fail(const std::string& what) {
   fprintf(stderr, "RenameUasset: %s\n", what.c_str());
   abort();
@@ -63,22 +52,15 @@ void Expect(bool holds, const std::string& what) {
   if (!holds) Fail(what);
 }
 
-// A writable copy of a path, as the rename cuts its input paths.
-std::vector<char> Writable(const std::string& path) {
-  std::vector<char> copy(path.begin(), path.end());
-  copy.push_back('\0');
-  return copy;
-}
-
 // Each folder holds exactly the files the outcome leaves: no temporary, nothing else.
 void ExpectFolders(const Workspace& w, const std::string& first, const std::string& second,
                    bool outputThere) {
   std::vector<std::string> root = {"one", "two"};
   if (outputThere) root.insert(root.begin(), fs::path(w.output).filename().string());
-  Expect(Names(w.root.path()) == root, "unexpected files beside the output");
-  Expect(Names(w.one) == std::vector<std::string>{fs::path(first).filename().string()},
+  Expect(FolderNames(w.root.path()) == root, "unexpected files beside the output");
+  Expect(FolderNames(w.one) == std::vector<std::string>{fs::path(first).filename().string()},
          "unexpected files beside the first package");
-  Expect(Names(w.two) == std::vector<std::string>{fs::path(second).filename().string()},
+  Expect(FolderNames(w.two) == std::vector<std::string>{fs::path(second).filename().string()},
          "unexpected files beside the second package");
 }
 
@@ -102,9 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       input.first, first, input.second, second, output, input.output != OutputBefore::kFolder);
   std::vector<char> firstPath = Writable(first), secondPath = Writable(second),
                     outputPath = Writable(output);
-  vantrel_fuzz::TakeStdout();  // starts the capture on the first input, empty afterwards
+  vantrel_test::TakeStdout();  // starts the capture on the first input, empty afterwards
   const int result = vantrel::RenameUasset(firstPath.data(), secondPath.data(), outputPath.data());
-  const std::string printed = vantrel_fuzz::TakeStdout();
+  const std::string printed = vantrel_test::TakeStdout();
 
   Expect(result == 0 || result == 1, "result " + std::to_string(result));
   Expect(result == expected.result,

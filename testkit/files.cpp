@@ -33,17 +33,21 @@ TempFolder::~TempFolder() {
   fs::remove_all(path_, ignored);
 }
 
-std::string TempFolder::operator/(const std::string& name) const {
-  return (fs::path(path_) / name).string();
-}
+std::string TempFolder::operator/(const std::string& name) const { return Join(path_, name); }
 
-std::vector<std::string> TempFolder::Names() const {
+std::vector<std::string> TempFolder::Names() const { return FolderNames(path_); }
+
+std::vector<std::string> FolderNames(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(path_)) {
+  for (const auto& entry : fs::directory_iterator(folder)) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  return (fs::path(folder) / name).string();
 }
 
 void WriteFile(const std::string& path, const std::vector<char>& bytes) {

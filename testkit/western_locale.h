@@ -1,6 +1,6 @@
 // Locales for tests of case folding, which follows the process's current C locale.
-#ifndef VANTREL_TESTS_LOCALE_H
-#define VANTREL_TESTS_LOCALE_H
+#ifndef VANTREL_TESTKIT_WESTERN_LOCALE_H
+#define VANTREL_TESTKIT_WESTERN_LOCALE_H
 
 namespace vantrel_test {
 

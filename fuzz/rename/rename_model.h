@@ -3,8 +3,8 @@
 // five slices (the second package's bytes up to its first entry, the first package's first
 // entry, the second's bytes between its entries, the first's second entry, the second's rest)
 // after the second package's header words and the word its table holds are shifted.
-#ifndef VANTREL_FUZZ_EXPECTED_RENAME_H
-#define VANTREL_FUZZ_EXPECTED_RENAME_H
+#ifndef VANTREL_FUZZ_RENAME_MODEL_H
+#define VANTREL_FUZZ_RENAME_MODEL_H
 
 #include <stdint.h>
 

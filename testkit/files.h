@@ -1,6 +1,6 @@
 // Files for tests: a fresh folder per test, whole-file reads and writes.
-#ifndef VANTREL_TESTS_FILES_H
-#define VANTREL_TESTS_FILES_H
+#ifndef VANTREL_TESTKIT_FILES_H
+#define VANTREL_TESTKIT_FILES_H
 
 #include <string>
 #include <vector>
@@ -23,6 +23,11 @@ class TempFolder {
  private:
   std::string path_;
 };
+
+// The names of the files in a folder, sorted.
+std::vector<std::string> FolderNames(const std::string& folder);
+// folder joined with name by the platform's separator.
+std::string Join(const std::string& folder, const std::string& name);
 
 void WriteFile(const std::string& path, const std::vector<char>& bytes);
 // The file's bytes; an empty vector and *exists false when it cannot be read.

@@ -1,7 +1,7 @@
 // Every line the library prints. Each is one printf to the C runtime's stdout; a path is
 // always an argument of the format, never the format itself.
-#ifndef VANTREL_MESSAGES_H
-#define VANTREL_MESSAGES_H
+#ifndef VANTREL_BASE_MESSAGES_H
+#define VANTREL_BASE_MESSAGES_H
 
 #define VANTREL_MSG_ATTACHED "DllMain DLL_PROCESS_ATTACH: Vantrel.dll attached\n"
 #define VANTREL_MSG_NOT_TWO "Error: Failed to find first or second occurance of filename.\n"

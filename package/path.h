@@ -1,6 +1,6 @@
 // In-place path trimming that turns a package path into the base name a package stores.
-#ifndef VANTREL_TEXT_PATH_H
-#define VANTREL_TEXT_PATH_H
+#ifndef VANTREL_PACKAGE_PATH_H
+#define VANTREL_PACKAGE_PATH_H
 
 namespace vantrel {
 

@@ -1,8 +1,10 @@
-#include "stdout_capture.h"
+#include "capture.h"
 
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+
+#include <vector>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -15,7 +17,7 @@
 #include <unistd.h>
 #endif
 
-namespace vantrel_fuzz {
+namespace vantrel_test {
 
 namespace {
 
@@ -28,7 +30,7 @@ void Fail(const char* what) {
 // A file in the temporary folder that Windows deletes once the last handle to it is closed.
 int OpenCaptureFile() {
   const std::string path = (std::filesystem::temp_directory_path() /
-                            ("vantrel-fuzz-stdout-" + std::to_string(_getpid()) + ".txt"))
+                            ("vantrel-stdout-" + std::to_string(_getpid()) + ".txt"))
                                .string();
   return _open(path.c_str(), _O_RDWR | _O_CREAT | _O_TRUNC | _O_BINARY | _O_TEMPORARY,
                _S_IREAD | _S_IWRITE);
@@ -45,10 +47,11 @@ bool ReadAll(int fd, char* bytes, long long count) {
   return true;
 }
 bool Empty(int fd) { return _chsize(fd, 0) == 0 && Rewind(fd); }
-int Redirect(int fd) { return _dup2(fd, 1); }
+int Duplicate(int fd) { return _dup(fd); }
+int Redirect(int from, int to) { return _dup2(from, to); }
 void CloseFile(int fd) { _close(fd); }
 #else
-int OpenCaptureFile() { return memfd_create("vantrel-fuzz-stdout", MFD_CLOEXEC); }
+int OpenCaptureFile() { return memfd_create("vantrel-stdout", MFD_CLOEXEC); }
 long long Position(int fd) { return lseek(fd, 0, SEEK_CUR); }
 bool ReadAll(int fd, char* bytes, long long count) {
   for (long long done = 0; done < count;) {
@@ -59,35 +62,26 @@ bool ReadAll(int fd, char* bytes, long long count) {
   return true;
 }
 bool Empty(int fd) { return ftruncate(fd, 0) == 0 && lseek(fd, 0, SEEK_SET) == 0; }
-int Redirect(int fd) { return dup2(fd, 1); }
+int Duplicate(int fd) { return dup(fd); }
+int Redirect(int from, int to) { return dup2(from, to); }
 void CloseFile(int fd) { close(fd); }
 #endif
 
-// Points descriptor 1 at the capture file, once.
-void StartCapture() {
-  fflush(stdout);
-  const int fd = OpenCaptureFile();
+// The capture file, opened on first use and kept for the whole run.
+int CaptureFile() {
+  static const int fd = OpenCaptureFile();
   if (fd < 0) Fail("creating the file");
-  if (Redirect(fd) < 0) Fail("redirecting stdout");
-  // Descriptor 1 now holds the file open; the second descriptor is not needed.
-  CloseFile(fd);
+  return fd;
 }
 
-}  // namespace
-
-std::string TakeStdout() {
-  static bool started = false;
-  if (!started) {
-    StartCapture();
-    started = true;
-    return "";
-  }
+// Everything written to the capture file so far, which is emptied again.
+std::string Drain(int fd) {
   fflush(stdout);
-  const long long count = Position(1);
+  const long long count = Position(fd);
   if (count < 0) Fail("finding the size");
   std::string raw(static_cast<size_t>(count), '\0');
-  if (count > 0 && !ReadAll(1, &raw[0], count)) Fail("reading back");
-  if (!Empty(1)) Fail("emptying the file");
+  if (count > 0 && !ReadAll(fd, &raw[0], count)) Fail("reading back");
+  if (!Empty(fd)) Fail("emptying the file");
   std::string text;
   text.reserve(raw.size());
   for (size_t i = 0; i < raw.size(); ++i) {
@@ -97,4 +91,37 @@ std::string TakeStdout() {
   return text;
 }
 
-}  // namespace vantrel_fuzz
+}  // namespace
+
+std::string CaptureStdout(const std::function<void()>& body) {
+  const int file = CaptureFile();
+  fflush(stdout);
+  const int saved = Duplicate(1);
+  if (saved < 0 || Redirect(file, 1) < 0) Fail("redirecting stdout");
+  body();
+  // Descriptor 1 shares the file's position with `file`, so the drain sees what body wrote.
+  std::string text = Drain(file);
+  if (Redirect(saved, 1) < 0) Fail("restoring stdout");
+  CloseFile(saved);
+  return text;
+}
+
+std::string TakeStdout() {
+  static bool started = false;
+  const int file = CaptureFile();
+  if (!started) {
+    fflush(stdout);
+    if (Redirect(file, 1) < 0) Fail("redirecting stdout");
+    started = true;
+    return "";
+  }
+  return Drain(file);
+}
+
+std::string Format(const char* format, const std::string& path) {
+  std::vector<char> line(path.size() + 256);
+  snprintf(line.data(), line.size(), format, path.c_str());
+  return line.data();
+}
+
+}  // namespace vantrel_test

@@ -1,7 +1,7 @@
 // Loads the built library the way a host does (LoadLibrary/GetProcAddress on Windows, dlopen on
 // Linux) and finds its exports, so that tests exercise the real export table.
-#ifndef VANTREL_TESTS_LIBRARY_H
-#define VANTREL_TESTS_LIBRARY_H
+#ifndef VANTREL_TESTKIT_LIBRARY_H
+#define VANTREL_TESTKIT_LIBRARY_H
 
 namespace vantrel_test {
 

@@ -1,7 +1,7 @@
-// What the library needs from Windows for its entry callback. On Windows that is <windows.h>;
-// elsewhere a few stand-in types with the same sizes and the loader reason codes.
-#ifndef VANTREL_PLATFORM_H
-#define VANTREL_PLATFORM_H
+// The Windows types the library's entry callback uses. On Windows that is <windows.h>; elsewhere
+// a few stand-in types with the same sizes and the loader reason codes.
+#ifndef VANTREL_BASE_PLATFORM_H
+#define VANTREL_BASE_PLATFORM_H
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -19,7 +19,5 @@ typedef void* LPVOID;
 #define DLL_THREAD_ATTACH 2
 #define DLL_THREAD_DETACH 3
 #endif
-
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
 
 #endif

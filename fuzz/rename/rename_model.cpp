@@ -1,37 +1,29 @@
-#include "expected_rename.h"
+#include "rename_model.h"
 
 #include <stdio.h>
 
 #include <vector>
 
-#include "../../lib/messages.h"
-#include "../../tests/support/expected_rename.h"
-#include "../../tests/support/reference_search.h"
+#include "base/messages.h"
+#include "capture.h"
+#include "expected_rename.h"
+#include "package/layout.h"
 #include "package_builder.h"
+#include "reference_search.h"
 
 namespace vantrel_fuzz {
 
 namespace {
 
+using vantrel::kNameEntryOverhead;
+using vantrel_test::Format;
 using vantrel_test::Word;
-
-// Where the package summary keeps the position of the table whose word at +32 is an offset.
-constexpr uint32_t kTablePosition = 61;
-constexpr uint32_t kTableWordDistance = 32;
-// The summary's last shifted word ends here; a shorter second package cannot be patched.
-constexpr uint32_t kSummaryEnd = 189;
 
 // A name entry: its length field, the text of that length, 4 bytes of hash.
 struct Entry {
   uint32_t at;    // position of the length field
   uint32_t size;  // of the whole entry: length + 8
 };
-
-std::string Line(const char* format, const std::string& path) {
-  std::vector<char> line(path.size() + 256);
-  snprintf(line.data(), line.size(), format, path.c_str());
-  return line.data();
-}
 
 // The base name the rename searches for: the cut path after its last separator.
 std::string BaseName(const std::string& path) {
@@ -59,11 +51,11 @@ bool EntryAt(const Bytes& package, uint32_t at, Entry* entry) {
   const uint64_t size = package.size();
   if (static_cast<uint64_t>(at) + 4 > size) return false;
   const int32_t length = static_cast<int32_t>(Word(package, at));
-  if (length < 0 || static_cast<uint64_t>(at) + static_cast<uint64_t>(length) + 8 > size) {
+  if (length < 0 || static_cast<uint64_t>(at) + static_cast<uint64_t>(length) + kNameEntryOverhead > size) {
     return false;
   }
   entry->at = at;
-  entry->size = static_cast<uint32_t>(length) + 8;
+  entry->size = static_cast<uint32_t>(length) + kNameEntryOverhead;
   return true;
 }
 
@@ -71,9 +63,9 @@ bool EntryAt(const Bytes& package, uint32_t at, Entry* entry) {
 // whole, and the word the table position points at inside.
 bool SecondPatchable(const Bytes& second, const Entry& a, const Entry& b) {
   if (static_cast<uint64_t>(a.at) + a.size > b.at) return false;
-  if (second.size() < kSummaryEnd) return false;
-  const uint64_t tableWord =
-      static_cast<uint64_t>(Word(second, kTablePosition)) + kTableWordDistance;
+  if (second.size() < vantrel::kHeaderWordsEnd) return false;
+  const uint64_t tableWord = static_cast<uint64_t>(Word(second, vantrel::kIndirectWordSource)) +
+                             vantrel::kIndirectWordDistance;
   return tableWord + 4 <= second.size();
 }
 
@@ -91,21 +83,21 @@ ExpectedRename ExpectRename(const Bytes& first, const std::string& firstPath, co
   if (!FindEntries(second, secondPath, &pos3, &pos4, &expected.printed)) return expected;
   Entry a1, b1, a2, b2;
   if (!EntryAt(first, pos1, &a1) || !EntryAt(first, pos2, &b1)) {
-    expected.printed += Line(VANTREL_MSG_BAD_LAYOUT, CutAtFirstDot(firstPath));
+    expected.printed += Format(VANTREL_MSG_BAD_LAYOUT, CutAtFirstDot(firstPath));
     return expected;
   }
   if (!EntryAt(second, pos3, &a2) || !EntryAt(second, pos4, &b2) ||
       !SecondPatchable(second, a2, b2)) {
-    expected.printed += Line(VANTREL_MSG_BAD_LAYOUT, CutAtFirstDot(secondPath));
+    expected.printed += Format(VANTREL_MSG_BAD_LAYOUT, CutAtFirstDot(secondPath));
     return expected;
   }
   if (!outputOpens) {
-    expected.printed += Line(VANTREL_MSG_OPEN_FAILED, outputPath);
+    expected.printed += Format(VANTREL_MSG_OPEN_FAILED, outputPath);
     return expected;
   }
   expected.sizeDelta = static_cast<int64_t>(a1.size) + b1.size - a2.size - b2.size;
   expected.output = vantrel_test::ExpectedSplice(first, a1.at, b1.at, second, a2.at, b2.at);
-  expected.printed += Line(VANTREL_MSG_WROTE, outputPath);
+  expected.printed += Format(VANTREL_MSG_WROTE, outputPath);
   expected.result = 1;
   return expected;
 }

@@ -2,13 +2,16 @@
 
 #include <utility>
 
+#include "package/layout.h"
+
 namespace vantrel_test {
 
 namespace {
 
 // The whole entry (length, text, 4 more bytes) whose length field is at `at`.
 Bytes Entry(const Bytes& package, uint32_t at) {
-  return Bytes(package.begin() + at, package.begin() + at + Word(package, at) + 8);
+  return Bytes(package.begin() + at,
+               package.begin() + at + Word(package, at) + vantrel::kNameEntryOverhead);
 }
 
 }  // namespace
@@ -23,11 +26,13 @@ Bytes ExpectedSplice(const Bytes& first, uint32_t first1, uint32_t first2, Bytes
                      uint32_t second1, uint32_t second2) {
   const Bytes e1 = Entry(first, first1), e2 = Entry(first, first2);
   Bytes& b = second;
-  const uint32_t l2a = Word(b, second1) + 8, l2b = Word(b, second2) + 8;
+  const uint32_t l2a = Word(b, second1) + vantrel::kNameEntryOverhead;
+  const uint32_t l2b = Word(b, second2) + vantrel::kNameEntryOverhead;
   const uint32_t delta = static_cast<uint32_t>(e1.size() + e2.size()) - l2a - l2b;
-  const uint32_t indirect = Word(b, 61) + 32;
+  const uint32_t indirect =
+      Word(b, vantrel::kIndirectWordSource) + vantrel::kIndirectWordDistance;
   SetWord(b, indirect, Word(b, indirect) + delta);
-  for (uint32_t at : kHeaderWordPositions) SetWord(b, at, Word(b, at) + delta);
+  for (uint32_t at : vantrel::kHeaderPatchOffsets) SetWord(b, at, Word(b, at) + delta);
   Bytes out(b.begin(), b.begin() + second1);
   out.insert(out.end(), e1.begin(), e1.end());
   out.insert(out.end(), b.begin() + second1 + l2a, b.begin() + second2);

@@ -1,4 +1,4 @@
-#include "locale.h"
+#include "western_locale.h"
 
 #include <ctype.h>
 #include <locale.h>

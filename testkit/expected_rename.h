@@ -1,8 +1,8 @@
 // The output a rename must write, made from the builder's own record of where its entries are
 // (not from a search): the second package with its header words and indirect word shifted and
 // its entries sa and sb replaced by the first package's entries fa and fb.
-#ifndef VANTREL_TESTS_EXPECTED_RENAME_H
-#define VANTREL_TESTS_EXPECTED_RENAME_H
+#ifndef VANTREL_TESTKIT_EXPECTED_RENAME_H
+#define VANTREL_TESTKIT_EXPECTED_RENAME_H
 
 #include <stddef.h>
 
