@@ -41,6 +41,9 @@ const Case kHardCases[] = {
     // A candidate at every other position, each failing only after 240 bytes: the case the
     // two-way search is there for. The plain scan would take a minute here (63 s).
     {"dense-candidates-name-244", Repeat("ab", 120) + "aaab", Body::kFirstTwoBytes, false},
+    // Dense candidates at the start of the body only: the search must not hand the 64 MiB
+    // of text behind them to the slower two-way search.
+    {"dense-then-text", "ababababababababaaab", Body::kDenseThenText},
 };
 
 // Each text is made once, when a benchmark first needs it, outside the timed loop.
