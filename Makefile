@@ -15,10 +15,16 @@ windows: setup
 	cmake --preset windows
 	cmake --build --preset windows
 
+# The NuGet package (dist/nuget/VantrelLib.<version>.nupkg) needs the .NET SDK; without it
+# scripts/setup has said that it is skipped.
 dist: native windows
 	rm -rf dist
 	cmake --install build/windows --prefix dist
 	cmake --install build/native --prefix dist/linux
+	@if command -v dotnet >/dev/null 2>&1; then \
+	  echo "scripts/nuget-pack dist/bin/VantrelLib.dll dist/linux/lib/libVantrelLib.so dist/nuget"; \
+	  scripts/nuget-pack dist/bin/VantrelLib.dll dist/linux/lib/libVantrelLib.so dist/nuget; \
+	fi
 
 # The library's main job on the bundled samples, with the real DLL under Wine: Villain's
 # content under Hero's name.
@@ -27,7 +33,7 @@ sample: dist
 	scripts/wine-run dist/bin/vantrel-rename.exe --summary samples/Hero.uasset samples/Villain.uasset dist/samples/Hero.uasset
 
 # Every stage of the test menu (scripts/run_tests): both builds with their tests (the Windows
-# ones under Wine), the sanitizer builds, the export lists, the warnings-as-errors builds and a
+# ones under Wine), the NuGet package's consumer test, the sanitizer builds, the export lists, the warnings-as-errors builds and a
 # minute of fuzzing. `make test STAGES="native asan"` runs some, `make test SKIP=fuzz` all but some.
 STAGES ?=
 SKIP ?=

@@ -1,7 +1,8 @@
 // Builds small package files shaped the way the rename expects them: a package summary with
 // offset words at the seven patched positions, a name table of entries (length, text with its
 // zero, 4 more bytes), a table that the word at 61 points to, whose word at +32 is an offset,
-// and a body. Used by the tests, the fuzz seeds, the benchmarks and the bundled samples.
+// and a body. Used by the tests, the fuzz seeds and the benchmarks (the bundled samples come from
+// real_package.h).
 #ifndef VANTREL_TESTKIT_PACKAGE_BUILDER_H
 #define VANTREL_TESTKIT_PACKAGE_BUILDER_H
 

@@ -1,0 +1,23 @@
+# Builds the binding's xunit tests (bindings/csharp/test/dotnet, .NET) and runs them against
+# the built libVantrelLib.so, found through LD_LIBRARY_PATH.
+#   cmake -DSOURCE_DIR=<repository> -DWORK_DIR=<folder> -DLIBRARY_DIR=<folder of the .so>
+#         -P dotnet_binding_test.cmake
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+file(REAL_PATH ${LIBRARY_DIR}/libVantrelLib.so library)
+if("$ENV{LD_LIBRARY_PATH}" STREQUAL "")
+  set(library_path ${LIBRARY_DIR})
+else()
+  set(library_path "${LIBRARY_DIR}:$ENV{LD_LIBRARY_PATH}")
+endif()
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${library_path}
+          VANTREL_EXPECTED_LIBRARY=${library}
+          VANTREL_LAYOUT_HEADER=${SOURCE_DIR}/package/layout.h
+          ${SOURCE_DIR}/scripts/dotnet test
+          ${SOURCE_DIR}/bindings/csharp/test/dotnet/VantrelLib.Tests.csproj
+          --artifacts-path ${WORK_DIR} -nologo -v:q --logger "console;verbosity=normal"
+  RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the C# binding's tests on .NET failed")
+endif()
