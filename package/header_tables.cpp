@@ -23,14 +23,23 @@ bool Name(Cursor& c, const IndexLimits& limits, const char* what) {
 }  // namespace
 
 bool ReadDepends(Cursor& c, int32_t exportCount, const IndexLimits& limits) {
+  // One entry per export, the biggest table besides the name and export maps: read without
+  // the cursor's calls, every word still checked against the end.
   const char* what = "depends map runs past the end of the header";
+  if (c.failed || c.pos > c.size) return Fail(c, what, c.pos);
+  uint64_t pos = c.pos;
   for (int32_t i = 0; i < exportCount; ++i) {
-    int32_t n;
-    if (!ReadCount(c, 4, &n, what)) return false;
-    for (int32_t k = 0; k < n; ++k) {
-      if (!ObjectIndex(c, limits, what)) return false;
+    if (c.size - pos < 4) return Fail(c, what, pos);
+    const int32_t n = static_cast<int32_t>(LoadU32(c.data + pos));
+    if (n < 0 || static_cast<uint64_t>(n) > (c.size - pos - 4) / 4) return Fail(c, what, pos);
+    pos += 4;
+    for (int32_t k = 0; k < n; ++k, pos += 4) {
+      if (!ObjectIndexInside(limits, static_cast<int32_t>(LoadU32(c.data + pos)))) {
+        return Fail(c, "object index outside the object maps", pos);
+      }
     }
   }
+  c.pos = pos;
   return true;
 }
 

@@ -9,9 +9,9 @@ namespace {
 // Both hashes are table-driven CRCs updated as h = (h >> 8) ^ table[(h ^ byte) & 0xFF]. Being
 // linear, each can take several bytes in one step: slice[k][i] is the change that byte i
 // followed by k zero bytes makes. A narrow name's unit is one byte widened to four for the
-// CRC-32, so two units make eight bytes of which only two are not zero.
+// CRC-32, so four units make sixteen bytes of which only four are not zero.
 struct Tables {
-  uint32_t crc32[8][256];  // the zlib CRC-32, reflected polynomial 0xEDB88320
+  uint32_t crc32[16][256];  // the zlib CRC-32, reflected polynomial 0xEDB88320
   uint32_t older[4][256];  // most significant bit first, polynomial 0x04C11DB7
 };
 
@@ -28,7 +28,7 @@ Tables MakeTables() {
     t.older[0][i] = msb;
   }
   for (uint32_t i = 0; i < 256; ++i) {
-    for (int k = 1; k < 8; ++k) {
+    for (int k = 1; k < 16; ++k) {
       const uint32_t previous = t.crc32[k - 1][i];
       t.crc32[k][i] = previous >> 8 ^ t.crc32[0][previous & 0xFF];
     }
@@ -62,6 +62,14 @@ inline uint32_t Crc32TwoUnits(const Tables& t, uint32_t crc, uint32_t a, uint32_
          t.crc32[4][crc >> 24] ^ t.crc32[3][b];
 }
 
+// Four narrow units, each widened to four bytes: sixteen bytes, every fourth not zero.
+inline uint32_t Crc32FourUnits(const Tables& t, uint32_t crc, uint32_t a, uint32_t b, uint32_t c,
+                               uint32_t d) {
+  crc ^= a;
+  return t.crc32[15][crc & 0xFF] ^ t.crc32[14][crc >> 8 & 0xFF] ^ t.crc32[13][crc >> 16 & 0xFF] ^
+         t.crc32[12][crc >> 24] ^ t.crc32[11][b] ^ t.crc32[7][c] ^ t.crc32[3][d];
+}
+
 inline uint32_t OlderFourBytes(const Tables& t, uint32_t hash, uint32_t word) {
   hash ^= word;
   return t.older[3][hash & 0xFF] ^ t.older[2][hash >> 8 & 0xFF] ^ t.older[1][hash >> 16 & 0xFF] ^
@@ -77,8 +85,7 @@ NameHashes HashNarrowName(const unsigned char* text, uint32_t count) {
   uint32_t i = 0;
   for (; i + 4 <= count; i += 4) {
     const uint32_t a = text[i], b = text[i + 1], c = text[i + 2], d = text[i + 3];
-    crc = Crc32TwoUnits(t, crc, a, b);
-    crc = Crc32TwoUnits(t, crc, c, d);
+    crc = Crc32FourUnits(t, crc, a, b, c, d);
     older = OlderFourBytes(t, older, Upper(a) | Upper(b) << 8 | Upper(c) << 16 | Upper(d) << 24);
   }
   if (i + 2 <= count) {
