@@ -353,6 +353,35 @@ TEST_F(Cli, BatchRunsTheListInOrder) {
   EXPECT_TRUE(Contains(again.out, "6 written, 0 failed\n")) << again.out;
 }
 
+// The progress line is for a terminal only: none in a file, one per rename on a terminal
+// (Linux, through script(1), which gives the program a terminal).
+TEST_F(Cli, ProgressOnATerminalOnly) {
+  std::string list;
+  for (const char* name : {"One", "Two"}) {
+    list += mods + "/Hero.uasset\t" + mods + "/Villain.uasset\t" + out + "/" + name + ".uasset\n";
+  }
+  Put(root + "/list.txt", Bytes(list.begin(), list.end()));
+  const ProgramRun run = Go({"--batch", root + "/list.txt", "-j", "2"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(Contains(run.err, "[1/2]")) << run.err;
+#if defined(_WIN32)
+  GTEST_SKIP() << "no terminal to give the program here";
+#else
+  if (system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
+  const std::string command = "script -qec \"'" + Program() + "' --batch '" + root +
+                              "/list.txt' -j 1 >/dev/null\" /dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string terminal;
+  char chunk[4096];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) terminal.append(chunk, got);
+  pclose(pipe);
+  EXPECT_TRUE(Contains(terminal, "\r[1/2] One.uasset")) << terminal;
+  EXPECT_TRUE(Contains(terminal, "\r[2/2] Two.uasset")) << terminal;
+#endif
+}
+
 TEST_F(Cli, CheckSaysWhatARenameWouldReplace) {
   // "Hat" is first found inside another name: a rename would replace the wrong strings.
   Put(mods + "/Hat.uasset", BuildPackage({"/Game/UI/ChatBox", "/Game/Items/Hat", "Hat", "None"}).bytes);
