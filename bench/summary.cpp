@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "benchmarks.h"
 #include "packages.h"
 
 namespace vantrel_bench {
@@ -57,14 +58,16 @@ void PrintSearch() {
   printf("  %-30s %10s %10s %12s\n", "case", "library", "plain", "x typical");
   const size_t size = 64 * kMiB;
   const Result* typical = Find("search/library/text/" + SizeName(size));
-  const char* cases[] = {"run-of-first-byte", "run-of-first-byte-name-aaaab", "near-misses",
-                         "dense-candidates"};
-  for (const char* c : cases) {
-    const Result* hard = Find(std::string("search/library/") + c + "/" + SizeName(size));
-    const Result* plain = Find(std::string("search/plain/") + c + "/" + SizeName(size));
+  for (const std::string& c : SearchHardCases()) {
+    const Result* hard = Find("search/library/" + c + "/" + SizeName(size));
+    const Result* plain = Find("search/plain/" + c + "/" + SizeName(size));
     if (typical == nullptr || hard == nullptr) continue;
-    printf("  %-30s %10.2f %10.3f %11.2fx\n", c, GBPerSecond(*hard, size),
-           plain != nullptr ? GBPerSecond(*plain, size) : 0.0, hard->seconds / typical->seconds);
+    char plainSpeed[16] = "-";
+    if (plain != nullptr) {
+      snprintf(plainSpeed, sizeof plainSpeed, "%.3f", GBPerSecond(*plain, size));
+    }
+    printf("  %-30s %10.2f %10s %11.2fx\n", c.c_str(), GBPerSecond(*hard, size), plainSpeed,
+           hard->seconds / typical->seconds);
   }
 }
 
