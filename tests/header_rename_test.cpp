@@ -391,6 +391,23 @@ TEST(HeaderRename, ZeroPaddingInFrontOfTotalHeaderSize) {
 
 namespace {
 
+// Renames Villain (three exports, in villainFolder) under Hero's names in this layout: the output
+// must be the package the builder writes with Hero's names and Villain's content. Returns how the
+// reader saw Villain.
+vantrel::PackageHeader ExpectRenameAsBuilt(const Layout& layout, const char* villainFolder) {
+  const PackageSpec a = vantrel_test::StandardSpec(layout, "Chars", "Hero", 3, 3);
+  const PackageSpec b = vantrel_test::StandardSpec(layout, villainFolder, "Villain", 3, 5);
+  const Pair p{"Hero", "Villain", vantrel_test::BuildRealPackage(a).uasset,
+               vantrel_test::BuildRealPackage(b).uasset};
+  vantrel::PackageHeader h{};
+  EXPECT_TRUE(vantrel::ReadPackageHeader(p.second.data(), static_cast<uint32_t>(p.second.size()), &h));
+  Bytes out;
+  const Outcome o = RenamePair(p, &out);
+  EXPECT_EQ(o.result, 1);
+  EXPECT_TRUE(out == vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardSpec(a, b)).uasset);
+  return h;
+}
+
 // Object versions before 504 write no hashes behind a name: a name entry is the string alone,
 // and the rename replaces just that (4 bytes fewer than the fixed positions take).
 TEST(HeaderRename, NamesWithoutHashes) {
@@ -399,17 +416,7 @@ TEST(HeaderRename, NamesWithoutHashes) {
     Layout layout = vantrel_test::LayoutNamed("4.13");
     layout.label = "4.1x";
     layout.ue4Version = version;
-    const PackageSpec a = vantrel_test::StandardSpec(layout, "Chars", "Hero", 3, 3);
-    const PackageSpec b = vantrel_test::StandardSpec(layout, "Chars", "Villain", 3, 5);
-    const Pair p{"Hero", "Villain", vantrel_test::BuildRealPackage(a).uasset,
-                 vantrel_test::BuildRealPackage(b).uasset};
-    vantrel::PackageHeader h;
-    ASSERT_TRUE(vantrel::ReadPackageHeader(p.second.data(), static_cast<uint32_t>(p.second.size()), &h));
-    EXPECT_FALSE(h.nameHashes);
-    Bytes out;
-    const Outcome o = RenamePair(p, &out);
-    EXPECT_EQ(o.result, 1);
-    EXPECT_TRUE(out == vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardSpec(a, b)).uasset);
+    EXPECT_FALSE(ExpectRenameAsBuilt(layout, "Chars").nameHashes);
   }
 }
 
@@ -424,17 +431,7 @@ TEST(HeaderRename, EditorPackagesOfUE5) {
   for (int32_t version : {1004, 1008, 1009, 1012, 1016, 1017}) {
     SCOPED_TRACE(version);
     const Layout layout{"editor-5.x", version >= 1014 ? -9 : -8, 522, version, false, false, 3, false};
-    const PackageSpec a = vantrel_test::StandardSpec(layout, "Chars", "Hero", 3, 3);
-    const PackageSpec b = vantrel_test::StandardSpec(layout, "Monsters", "Villain", 3, 5);
-    const Pair p{"Hero", "Villain", vantrel_test::BuildRealPackage(a).uasset,
-                 vantrel_test::BuildRealPackage(b).uasset};
-    vantrel::PackageHeader h;
-    ASSERT_TRUE(vantrel::ReadPackageHeader(p.second.data(), static_cast<uint32_t>(p.second.size()), &h));
-    EXPECT_FALSE(h.cooked);
-    Bytes out;
-    const Outcome o = RenamePair(p, &out);
-    EXPECT_EQ(o.result, 1);
-    EXPECT_TRUE(out == vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardSpec(a, b)).uasset);
+    EXPECT_FALSE(ExpectRenameAsBuilt(layout, "Monsters").cooked);
   }
 }
 
