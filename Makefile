@@ -27,10 +27,15 @@ dist: native windows
 	fi
 
 # The library's main job on the bundled samples, with the real DLL under Wine: Villain's
-# content under Hero's name.
+# content under Hero's name, in a cooked 4.14 package and in a split 4.27 one (.uasset + .uexp);
+# check says the samples and the outputs are consistent.
+vantrel = scripts/wine-run dist/bin/vantrel-rename.exe
 sample: dist
-	@mkdir -p dist/samples
-	scripts/wine-run dist/bin/vantrel-rename.exe --summary samples/Hero.uasset samples/Villain.uasset dist/samples/Hero.uasset
+	@mkdir -p dist/samples/split
+	$(vantrel) check samples/Hero.uasset samples/Villain.uasset samples/split/Hero.uasset samples/split/Villain.uasset
+	$(vantrel) --summary --no-check samples/Hero.uasset samples/Villain.uasset dist/samples/Hero.uasset
+	$(vantrel) --summary --no-check samples/split/Hero.uasset samples/split/Villain.uasset dist/samples/split/Hero.uasset
+	$(vantrel) check dist/samples/Hero.uasset dist/samples/split/Hero.uasset
 
 # Every stage of the test menu (scripts/run_tests): both builds with their tests (the Windows
 # ones under Wine), the NuGet package's consumer test, the sanitizer builds, the export lists, the warnings-as-errors builds and a

@@ -2,10 +2,16 @@
 #ifndef VANTREL_BENCH_BENCHMARKS_H
 #define VANTREL_BENCH_BENCHMARKS_H
 
+#include <string>
+#include <vector>
+
 namespace vantrel_bench {
 
 void RegisterSearchBenchmarks();
+// The names of the search's hard cases ("near-misses", ...), in the order they run.
+std::vector<std::string> SearchHardCases();
 void RegisterRenameBenchmarks();
+void RegisterHeaderBenchmarks();
 // Removes the package files the rename benchmarks wrote.
 void RemoveRenameFiles();
 

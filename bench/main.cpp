@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   vantrel_bench::RegisterSearchBenchmarks();
   vantrel_bench::RegisterRenameBenchmarks();
+  vantrel_bench::RegisterHeaderBenchmarks();
   vantrel_bench::SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   vantrel_bench::RemoveRenameFiles();

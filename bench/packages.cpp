@@ -73,6 +73,10 @@ std::vector<char> MakePackage(const std::string& name, size_t size, Body body) {
     case Body::kFirstTwoBytes:
       for (size_t i = 0; i < bodySize; ++i) bodyStart[i] = name[i % 2];
       break;
+    case Body::kDenseThenText:
+      FillText(name, bodyStart, bodySize);
+      for (size_t i = 0; i < kDenseStart && i < bodySize; ++i) bodyStart[i] = name[i % 2];
+      break;
   }
   return std::move(package.bytes);
 }

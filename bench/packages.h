@@ -25,7 +25,11 @@ enum class Body {
   kNearMisses,
   // The name's first two bytes over and over.
   kFirstTwoBytes,
+  // kDenseStart bytes of kFirstTwoBytes, then kText: hard only at the start.
+  kDenseThenText,
 };
+
+constexpr size_t kDenseStart = 4096;
 
 // A package of exactly size bytes.
 std::vector<char> MakePackage(const std::string& name, size_t size, Body body);

@@ -1,6 +1,8 @@
 // RenameUasset end to end on package files of 1, 64 and 256 MiB, beside the work no rename can
 // do without: reading both files whole and writing the output through the same temporary
-// file, flush and move. And the rename's peak memory, measured in a child process.
+// file, flush and move. Twice: on packages of the fixed-position builder (whose headers the
+// rename does not recognise) and on cooked 4.27 packages (whose headers it reads, moving their
+// offsets). And the rename's peak memory, measured in a child process.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -19,6 +21,7 @@
 #include "package/rename.h"
 #include "benchmarks.h"
 #include "packages.h"
+#include "real_packages.h"
 
 namespace vantrel_bench {
 
@@ -52,8 +55,11 @@ const std::string& Folder() {
   return folder;
 }
 
-std::map<size_t, Files>& AllFiles() {
-  static std::map<size_t, Files> files;
+// Packages of the fixed-position builder, or cooked 4.27 packages with a header to read.
+enum class Kind { kFixed, kHeader };
+
+std::map<std::pair<Kind, size_t>, Files>& AllFiles() {
+  static std::map<std::pair<Kind, size_t>, Files> files;
   return files;
 }
 
@@ -66,21 +72,28 @@ void WriteWhole(const std::string& path, const std::vector<char>& bytes) {
   }
 }
 
-// The two packages of this size, written once, when a benchmark first needs them.
-const Files& PackageFiles(size_t size) {
-  auto it = AllFiles().find(size);
+// The two packages of this kind and size, written once, when a benchmark first needs them.
+const Files& PackageFiles(size_t size, Kind kind = Kind::kFixed) {
+  auto it = AllFiles().find({kind, size});
   if (it != AllFiles().end()) return it->second;
-  // A folder per size, as the file names must be the base names the packages hold.
-  const std::string sizeFolder = Folder() + "/" + std::to_string(size / kMiB) + "MiB";
+  // A folder per kind and size, as the file names must be the base names the packages hold.
+  const std::string sizeFolder = Folder() + "/" + std::to_string(size / kMiB) + "MiB" +
+                                 (kind == Kind::kHeader ? "-header" : "");
   if (mkdir(sizeFolder.c_str(), 0700) != 0) {
     perror(sizeFolder.c_str());
     exit(1);
   }
   Files files{sizeFolder, sizeFolder + "/" + kFirstName + ".uasset",
               sizeFolder + "/" + kSecondName + ".uasset", sizeFolder + "/output.uasset"};
-  WriteWhole(files.first, MakePackage(kFirstName, size, Body::kText));
-  WriteWhole(files.second, MakePackage(kSecondName, size, Body::kText));
-  return AllFiles()[size] = files;
+  if (kind == Kind::kFixed) {
+    WriteWhole(files.first, MakePackage(kFirstName, size, Body::kText));
+    WriteWhole(files.second, MakePackage(kSecondName, size, Body::kText));
+  } else {
+    // About size bytes: a small header, three exports' data.
+    WriteWhole(files.first, MakeCookedPackage(kFirstName, 64, 3, size - 8192));
+    WriteWhole(files.second, MakeCookedPackage(kSecondName, 64, 3, size - 8192));
+  }
+  return AllFiles()[{kind, size}] = files;
 }
 
 // The rename cuts the paths it is given, so every call gets fresh copies.
@@ -137,8 +150,8 @@ class QuietStdout {
   int saved_;
 };
 
-void RenameBenchmark(benchmark::State& state, size_t size) {
-  const Files& files = PackageFiles(size);
+void RenameBenchmark(benchmark::State& state, size_t size, Kind kind) {
+  const Files& files = PackageFiles(size, kind);
   int failed = 0;
   {
     QuietStdout quiet;
@@ -148,8 +161,8 @@ void RenameBenchmark(benchmark::State& state, size_t size) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
 
-void BaselineBenchmark(benchmark::State& state, size_t size) {
-  const Files& files = PackageFiles(size);
+void BaselineBenchmark(benchmark::State& state, size_t size, Kind kind) {
+  const Files& files = PackageFiles(size, kind);
   int failed = 0;
   for (auto _ : state) failed += ReadAndWriteOnly(files) ? 0 : 1;
   if (failed != 0) state.SkipWithError("reading or writing failed");
@@ -206,8 +219,8 @@ bool PeakOfRenameInChild(const Files& files, long* before, long* peak) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void PeakMemoryBenchmark(benchmark::State& state, size_t size) {
-  const Files& files = PackageFiles(size);
+void PeakMemoryBenchmark(benchmark::State& state, size_t size, Kind kind) {
+  const Files& files = PackageFiles(size, kind);
   long before = 0;
   long peak = 0;
   bool ok = true;
@@ -220,12 +233,13 @@ void PeakMemoryBenchmark(benchmark::State& state, size_t size) {
   state.counters["inputs_MiB"] = 2.0 * static_cast<double>(size) / static_cast<double>(kMiB);
 }
 
-void Register(const char* what, void (*run)(benchmark::State&, size_t), size_t size,
-              int iterations) {
-  const std::string name =
-      std::string("rename/") + what + "/" + std::to_string(size / kMiB) + "MiB";
+void Register(const char* what, void (*run)(benchmark::State&, size_t, Kind), size_t size,
+              int iterations, Kind kind = Kind::kFixed) {
+  const std::string name = std::string("rename/") + what +
+                           (kind == Kind::kHeader ? "-header/" : "/") +
+                           std::to_string(size / kMiB) + "MiB";
   benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(
-      name.c_str(), [=](benchmark::State& state) { run(state, size); });
+      name.c_str(), [=](benchmark::State& state) { run(state, size, kind); });
   b->Unit(benchmark::kMillisecond)->UseRealTime();
   if (iterations > 0) b->Iterations(iterations);
 }
@@ -236,11 +250,14 @@ void RegisterRenameBenchmarks() {
   // Each pair runs one after the other, on the same files, with the page cache alike.
   const size_t sizes[] = {1 * kMiB, 64 * kMiB, 256 * kMiB};
   const int iterations[] = {0, 8, 4};
-  for (int i = 0; i < 3; ++i) {
-    Register("library", RenameBenchmark, sizes[i], iterations[i]);
-    Register("read-write-only", BaselineBenchmark, sizes[i], iterations[i]);
+  for (Kind kind : {Kind::kFixed, Kind::kHeader}) {
+    for (int i = 0; i < 3; ++i) {
+      Register("library", RenameBenchmark, sizes[i], iterations[i], kind);
+      Register("read-write-only", BaselineBenchmark, sizes[i], iterations[i], kind);
+    }
   }
   for (size_t size : sizes) Register("peak-memory", PeakMemoryBenchmark, size, 1);
+  for (size_t size : sizes) Register("peak-memory", PeakMemoryBenchmark, size, 1, Kind::kHeader);
 }
 
 int RunRenamePeakChild(int argc, char** argv) {
@@ -254,7 +271,7 @@ int RunRenamePeakChild(int argc, char** argv) {
 }
 
 void RemoveRenameFiles() {
-  for (const auto& [size, files] : AllFiles()) {
+  for (const auto& [key, files] : AllFiles()) {
     remove(files.first.c_str());
     remove(files.second.c_str());
     remove(files.output.c_str());

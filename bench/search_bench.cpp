@@ -21,9 +21,16 @@ namespace {
 // A name and a body to search it in; the package's name table holds the name twice.
 struct Case {
   const char* what;
-  const char* name;
+  std::string name;
   Body body;
+  bool plainToo = true;  // whether the plain scan is timed on it too
 };
+
+std::string Repeat(const std::string& part, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += part;
+  return out;
+}
 
 const Case kTypical = {"text", "Hero_Knight_01", Body::kText};
 const Case kHardCases[] = {
@@ -31,6 +38,12 @@ const Case kHardCases[] = {
     {"run-of-first-byte-name-aaaab", "aaaaaaaaaaaaaaaaaaab", Body::kRunOfFirstByte},
     {"near-misses", "Hero_Knight_01", Body::kNearMisses},
     {"dense-candidates", "ababababababababaaab", Body::kFirstTwoBytes},
+    // A candidate at every other position, each failing only after 240 bytes: the case the
+    // two-way search is there for. The plain scan would take a minute here (63 s).
+    {"dense-candidates-name-244", Repeat("ab", 120) + "aaab", Body::kFirstTwoBytes, false},
+    // Dense candidates at the start of the body only: the search must not hand the 64 MiB
+    // of text behind them to the slower two-way search.
+    {"dense-then-text", "ababababababababaaab", Body::kDenseThenText},
 };
 
 // Each text is made once, when a benchmark first needs it, outside the timed loop.
@@ -46,8 +59,8 @@ void SearchLibrary(benchmark::State& state, const Case& c, size_t size) {
   unsigned int pos1 = 0;
   unsigned int pos2 = 0;
   for (auto _ : state) {
-    vantrel::FindTwoStringPositions(c.name, text.data(), static_cast<unsigned int>(text.size()),
-                                    &pos1, &pos2);
+    vantrel::FindTwoStringPositions(c.name.c_str(), text.data(),
+                                    static_cast<unsigned int>(text.size()), &pos1, &pos2);
     benchmark::DoNotOptimize(pos1);
     benchmark::DoNotOptimize(pos2);
   }
@@ -61,7 +74,7 @@ void SearchPlain(benchmark::State& state, const Case& c, size_t size) {
   unsigned int pos2 = 0;
   std::string printed;
   for (auto _ : state) {
-    vantrel_reference::FindTwoStringPositions(c.name, text.data(),
+    vantrel_reference::FindTwoStringPositions(c.name.c_str(), text.data(),
                                               static_cast<unsigned int>(text.size()), &pos1,
                                               &pos2, &printed);
     benchmark::DoNotOptimize(pos1);
@@ -100,6 +113,12 @@ void Register(const char* scan, void (*run)(benchmark::State&, const Case&, size
 
 }  // namespace
 
+std::vector<std::string> SearchHardCases() {
+  std::vector<std::string> names;
+  for (const Case& c : kHardCases) names.push_back(c.what);
+  return names;
+}
+
 void RegisterSearchBenchmarks() {
   // The plain scan takes about 10 ms a MiB: a few iterations at the larger sizes.
   Register("library", SearchLibrary, kTypical, 1 * kMiB, 0);
@@ -111,7 +130,7 @@ void RegisterSearchBenchmarks() {
   Register("memchr", Memchr, kTypical, 256 * kMiB, 0);
   for (const Case& c : kHardCases) {
     Register("library", SearchLibrary, c, 64 * kMiB, 0);
-    Register("plain", SearchPlain, c, 64 * kMiB, 1);
+    if (c.plainToo) Register("plain", SearchPlain, c, 64 * kMiB, 1);
   }
 }
 

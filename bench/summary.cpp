@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "benchmarks.h"
 #include "packages.h"
 
 namespace vantrel_bench {
@@ -57,36 +58,69 @@ void PrintSearch() {
   printf("  %-30s %10s %10s %12s\n", "case", "library", "plain", "x typical");
   const size_t size = 64 * kMiB;
   const Result* typical = Find("search/library/text/" + SizeName(size));
-  const char* cases[] = {"run-of-first-byte", "run-of-first-byte-name-aaaab", "near-misses",
-                         "dense-candidates"};
-  for (const char* c : cases) {
-    const Result* hard = Find(std::string("search/library/") + c + "/" + SizeName(size));
-    const Result* plain = Find(std::string("search/plain/") + c + "/" + SizeName(size));
+  for (const std::string& c : SearchHardCases()) {
+    const Result* hard = Find("search/library/" + c + "/" + SizeName(size));
+    const Result* plain = Find("search/plain/" + c + "/" + SizeName(size));
     if (typical == nullptr || hard == nullptr) continue;
-    printf("  %-30s %10.2f %10.3f %11.2fx\n", c, GBPerSecond(*hard, size),
-           plain != nullptr ? GBPerSecond(*plain, size) : 0.0, hard->seconds / typical->seconds);
+    char plainSpeed[16] = "-";
+    if (plain != nullptr) {
+      snprintf(plainSpeed, sizeof plainSpeed, "%.3f", GBPerSecond(*plain, size));
+    }
+    printf("  %-30s %10.2f %10s %11.2fx\n", c.c_str(), GBPerSecond(*hard, size), plainSpeed,
+           hard->seconds / typical->seconds);
   }
 }
 
 void PrintRename() {
-  printf("Rename (RenameUasset) beside reading both files and writing the output only\n");
-  printf("  %-8s %10s %10s %8s   rename ms/MiB\n", "size", "rename ms", "read+write", "ratio");
-  for (size_t size : kSizes) {
-    const Result* rename = Find("rename/library/" + SizeName(size));
-    const Result* baseline = Find("rename/read-write-only/" + SizeName(size));
-    if (rename == nullptr || baseline == nullptr) continue;
-    printf("  %-8s %10.1f %10.1f %7.2fx   %.3f\n", SizeName(size).c_str(), rename->seconds * 1e3,
-           baseline->seconds * 1e3, rename->seconds / baseline->seconds,
-           rename->seconds * 1e3 / static_cast<double>(size / kMiB));
+  for (const char* kind : {"", "-header"}) {
+    printf("Rename (RenameUasset) beside reading both files and writing the output only, %s\n",
+           kind[0] == 0 ? "fixed positions (header not recognised)"
+                        : "cooked 4.27 packages (offsets moved by the header)");
+    printf("  %-8s %10s %10s %8s   rename ms/MiB\n", "size", "rename ms", "read+write", "ratio");
+    for (size_t size : kSizes) {
+      const Result* rename = Find(std::string("rename/library") + kind + "/" + SizeName(size));
+      const Result* baseline =
+          Find(std::string("rename/read-write-only") + kind + "/" + SizeName(size));
+      if (rename == nullptr || baseline == nullptr) continue;
+      printf("  %-8s %10.1f %10.1f %7.2fx   %.3f\n", SizeName(size).c_str(), rename->seconds * 1e3,
+             baseline->seconds * 1e3, rename->seconds / baseline->seconds,
+             rename->seconds * 1e3 / static_cast<double>(size / kMiB));
+    }
   }
   printf("Rename peak memory, MiB\n");
-  printf("  %-8s %10s %10s %8s\n", "size", "peak", "inputs", "over");
-  for (size_t size : kSizes) {
-    const Result* memory = Find("rename/peak-memory/" + SizeName(size));
-    if (memory == nullptr) continue;
-    const double peak = memory->counters.at("peak_MiB");
-    const double inputs = memory->counters.at("inputs_MiB");
-    printf("  %-8s %10.2f %10.2f %8.2f\n", SizeName(size).c_str(), peak, inputs, peak - inputs);
+  printf("  %-8s %-8s %10s %10s %8s\n", "size", "packages", "peak", "inputs", "over");
+  for (const char* kind : {"", "-header"}) {
+    for (size_t size : kSizes) {
+      const Result* memory = Find(std::string("rename/peak-memory") + kind + "/" + SizeName(size));
+      if (memory == nullptr) continue;
+      const double peak = memory->counters.at("peak_MiB");
+      const double inputs = memory->counters.at("inputs_MiB");
+      printf("  %-8s %-8s %10.2f %10.2f %8.2f\n", SizeName(size).c_str(),
+             kind[0] == 0 ? "fixed" : "4.27", peak, inputs, peak - inputs);
+    }
+  }
+}
+
+void PrintHeader() {
+  printf("Header reader (cooked 4.27, as many exports as names) beside reading files whole\n");
+  printf("  %-6s %10s %12s %10s %8s %14s %8s\n", "names", "header ms", "ns per name",
+         "file ms", "ratio", "package ms", "ratio");
+  const Result* ten = Find("header/read/10k");
+  for (const char* k : {"10k", "100k"}) {
+    const Result* header = Find(std::string("header/read/") + k);
+    const Result* file = Find(std::string("header/read-file/") + k);
+    const Result* package = Find(std::string("header/read-package-file/") + k);
+    if (header == nullptr || file == nullptr || package == nullptr) continue;
+    const double count = std::string(k) == "100k" ? 100000.0 : 10000.0;
+    printf("  %-6s %10.2f %12.1f %10.2f %7.2fx %14.2f %7.2fx\n", k, header->seconds * 1e3,
+           header->seconds * 1e9 / count, file->seconds * 1e3, header->seconds / file->seconds,
+           package->seconds * 1e3, header->seconds / package->seconds);
+  }
+  const Result* hundred = Find("header/read/100k");
+  if (ten != nullptr && hundred != nullptr) {
+    printf("  file: the header's own file (%.1f MiB, 16 bytes of data per export); package: with\n"
+           "  1 KiB per export. 100k against 10k: %.1fx the time for 10x the names and exports.\n",
+           hundred->counters.at("file_MiB"), hundred->seconds / ten->seconds);
   }
 }
 
@@ -107,6 +141,7 @@ void PrintSummary() {
   printf("\n");
   PrintSearch();
   PrintRename();
+  PrintHeader();
   fflush(stdout);
 }
 

@@ -21,7 +21,7 @@ if(TARGET vantrel-rename)
   install(TARGETS vantrel-rename RUNTIME DESTINATION bin)
 endif()
 install(FILES bindings/csharp/VantrelLib.cs DESTINATION bindings/csharp)
-install(FILES docs/ABI.md DESTINATION docs)
+install(FILES docs/ABI.md docs/vantrel-rename.md DESTINATION docs)
 
 # The imported target knows the DLL (IMPORTED_LOCATION, bin/) and the import library it links
 # with (IMPORTED_IMPLIB, lib/) on Windows, the shared object on Linux.

@@ -3,37 +3,20 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <new>
+
 #include "../base/messages.h"
+#include "header.h"
 #include "layout.h"
 #include "name_search.h"
 #include "output_file.h"
 #include "path.h"
 #include "reader.h"
+#include "rename_parts.h"
 
 namespace vantrel {
 
 namespace {
-
-// A package read whole, with its two name entries: position of the length field and length.
-struct Package {
-  char* data;
-  unsigned int size;
-  unsigned int pos1;
-  unsigned int pos2;
-  int32_t len1;
-  int32_t len2;
-};
-
-uint32_t ReadWord(const char* p) {
-  const unsigned char* b = reinterpret_cast<const unsigned char*>(p);
-  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-         static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
-}
-
-void AddToWord(char* p, int32_t delta) {
-  const uint32_t value = ReadWord(p) + static_cast<uint32_t>(delta);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(value >> (8 * i));
-}
 
 // Reads the entry's length into *length when the length field and the whole entry (length,
 // text, 4 trailing bytes) lie inside the package.
@@ -41,7 +24,9 @@ bool EntryInside(const Package& package, unsigned int pos, int32_t* length) {
   if (static_cast<uint64_t>(pos) + 4 > package.size) return false;
   const int32_t value = static_cast<int32_t>(ReadWord(package.data + pos));
   if (value < 0) return false;
-  if (static_cast<uint64_t>(pos) + static_cast<uint64_t>(value) + kNameEntryOverhead > package.size) return false;
+  if (static_cast<uint64_t>(pos) + static_cast<uint64_t>(value) + kNameEntryOverhead > package.size) {
+    return false;
+  }
   *length = value;
   return true;
 }
@@ -51,84 +36,39 @@ bool EntriesInside(Package* package) {
          EntryInside(*package, package->pos2, &package->len2);
 }
 
-// Both packages' two entries must lie in order without overlapping: the first package's are
-// copied whole into the output, the second's are cut out of it.
+// The first package's two entries must lie in order without overlapping: both are copied whole
+// into the output.
 bool EntriesInOrder(const Package& package) {
   return static_cast<uint64_t>(package.pos1) + static_cast<uint64_t>(package.len1) +
              kNameEntryOverhead <=
          package.pos2;
 }
 
-// The second package is patched and cut around its entries: they must lie in order, the header
-// words and the word the header points at must lie inside it.
-bool SecondPackageLayoutSound(const Package& second) {
-  if (!EntriesInOrder(second)) return false;
-  if (second.size < kHeaderWordsEnd) return false;
-  const uint64_t indirect =
-      static_cast<uint64_t>(ReadWord(second.data + kIndirectWordSource)) + kIndirectWordDistance;
-  return indirect + 4 <= second.size;
-}
-
 // Every position in a package is a 32-bit word: an output of 4 GiB or more could be neither
-// read back nor patched again.
+// read back nor renamed again. Both ways of renaming change the size by that of the entries.
 bool OutputSizeFits(const Package& first, const Package& second) {
-  const uint64_t size = static_cast<uint64_t>(second.size) - static_cast<uint64_t>(second.len1) -
-                        static_cast<uint64_t>(second.len2) + static_cast<uint64_t>(first.len1) +
-                        static_cast<uint64_t>(first.len2);
-  return size <= UINT32_MAX;
+  const int64_t size = static_cast<int64_t>(second.size) - second.len1 - second.len2 +
+                       first.len1 + first.len2;
+  return size <= static_cast<int64_t>(UINT32_MAX);
 }
 
-unsigned int EntrySize(int32_t length) {
-  return static_cast<unsigned int>(length) + kNameEntryOverhead;
-}
-
-bool WriteSlices(OutputFile* out, const Package& first, const Package& second) {
-  const unsigned int after1 = second.pos1 + EntrySize(second.len1);
-  const unsigned int after2 = second.pos2 + EntrySize(second.len2);
-  return WriteOutput(out, second.data, second.pos1) &&
-         WriteOutput(out, first.data + first.pos1, EntrySize(first.len1)) &&
-         WriteOutput(out, second.data + after1, second.pos2 - after1) &&
-         WriteOutput(out, first.data + first.pos2, EntrySize(first.len2)) &&
-         WriteOutput(out, second.data + after2, second.size - after2);
-}
-
-// Checks both packages, patches the second in place and writes the output.
+// Checks both packages' entries, then renames by the second package's header when it is
+// recognised, by the fixed positions otherwise.
 int PatchAndWrite(Package* first, Package* second, const char* file1Path, const char* file2Path,
                   const char* outputPath) {
   if (!EntriesInside(first) || !EntriesInOrder(*first)) {
     printf(VANTREL_MSG_BAD_LAYOUT, file1Path);
     return 0;
   }
-  if (!EntriesInside(second) || !SecondPackageLayoutSound(*second) ||
-      !OutputSizeFits(*first, *second)) {
+  if (!EntriesInside(second) || !OutputSizeFits(*first, *second)) {
     printf(VANTREL_MSG_BAD_LAYOUT, file2Path);
     return 0;
   }
-  const int32_t sizeDelta = static_cast<int32_t>(
-      static_cast<uint32_t>(first->len1) - static_cast<uint32_t>(second->len1) +
-      static_cast<uint32_t>(first->len2) - static_cast<uint32_t>(second->len2));
-
-  // The indirect word's position is taken before the header words change.
-  const uint32_t indirect = ReadWord(second->data + kIndirectWordSource) + kIndirectWordDistance;
-  AddToWord(second->data + indirect, sizeDelta);
-  for (unsigned int offset : kHeaderPatchOffsets) AddToWord(second->data + offset, sizeDelta);
-
-  OutputFile out;
-  if (!BeginOutput(outputPath, &out)) {
-    printf(VANTREL_MSG_OPEN_FAILED, outputPath);
-    return 0;
+  PackageHeader header2;
+  if (!ReadPackageHeader(second->data, second->size, &header2)) {
+    return FixedPositionRename(first, second, file2Path, outputPath);
   }
-  if (!WriteSlices(&out, *first, *second)) {
-    AbandonOutput(&out);
-    printf(VANTREL_MSG_WRITE_FAILED, outputPath);
-    return 0;
-  }
-  if (!CommitOutput(&out)) {
-    printf(VANTREL_MSG_WRITE_FAILED, outputPath);
-    return 0;
-  }
-  printf(VANTREL_MSG_WROTE, outputPath);
-  return 1;
+  return HeaderRename(first, second, header2, file1Path, file2Path, outputPath);
 }
 
 // Reads one package and finds its two entries, cutting path to the base name on the way.
@@ -157,6 +97,42 @@ bool LoadPackage(char* path, Package* package) {
 
 }  // namespace
 
+uint32_t ReadWord(const char* p) {
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(p);
+  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+         static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+}
+
+void AddToWord(char* p, int32_t delta) {
+  const uint32_t value = ReadWord(p) + static_cast<uint32_t>(delta);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(value >> (8 * i));
+}
+
+int WriteSplicedOutput(const char* outputPath, const Package& first, const Package& second,
+                       const Splice& s) {
+  OutputFile out;
+  if (!BeginOutput(outputPath, &out)) {
+    printf(VANTREL_MSG_OPEN_FAILED, outputPath);
+    return 0;
+  }
+  const bool written = WriteOutput(&out, second.data, s.cut1) &&
+                       WriteOutput(&out, first.data + s.take1, s.take1Size) &&
+                       WriteOutput(&out, second.data + s.cut1End, s.cut2 - s.cut1End) &&
+                       WriteOutput(&out, first.data + s.take2, s.take2Size) &&
+                       WriteOutput(&out, second.data + s.cut2End, second.size - s.cut2End);
+  if (!written) {
+    AbandonOutput(&out);
+    printf(VANTREL_MSG_WRITE_FAILED, outputPath);
+    return 0;
+  }
+  if (!CommitOutput(&out)) {
+    printf(VANTREL_MSG_WRITE_FAILED, outputPath);
+    return 0;
+  }
+  printf(VANTREL_MSG_WROTE, outputPath);
+  return 1;
+}
+
 int RenameUasset(char* file1Path, char* file2Path, char* outputPath) {
   Package first;
   if (!LoadPackage(file1Path, &first)) return 0;
@@ -165,7 +141,13 @@ int RenameUasset(char* file1Path, char* file2Path, char* outputPath) {
     delete[] first.data;
     return 0;
   }
-  const int result = PatchAndWrite(&first, &second, file1Path, file2Path, outputPath);
+  int result = 0;
+  try {
+    result = PatchAndWrite(&first, &second, file1Path, file2Path, outputPath);
+  } catch (const std::bad_alloc&) {
+    // The header's tables did not fit in memory: the package could not be read as a whole.
+    printf(VANTREL_MSG_READ_FAILED, file2Path);
+  }
   delete[] first.data;
   delete[] second.data;
   return result;

@@ -12,6 +12,7 @@
 
 #include "base/messages.h"
 #include "package_builder.h"
+#include "real_package.h"
 #include "capture.h"
 #include "files.h"
 #include "library.h"
@@ -28,14 +29,28 @@ struct Job {
   std::string first, second, output;
 };
 
-// Thread t renames packages of its own, with names of a length that depends on t.
+// Thread t renames packages of its own, with names of a length that depends on t: packages of
+// the fixed-position builder, and for every other thread cooked 4.27 packages, whose headers
+// the rename reads.
 Job MakeJob(const TempFolder& folder, int t) {
   const std::string name = "Hero" + std::string(static_cast<size_t>(t % 5), 'o') + std::to_string(t);
+  const std::string villain = "Villain" + std::to_string(t);
   const std::string first = folder / (name + ".uasset");
-  const std::string second = folder / ("Villain" + std::to_string(t) + ".uasset");
-  vantrel_test::WriteFile(first, vantrel_test::BuildPackage({"/Game/" + name, name}).bytes);
-  vantrel_test::WriteFile(second, vantrel_test::BuildPackage(
-      {"/Game/Villain" + std::to_string(t), "Villain" + std::to_string(t)}, 1024 + 64 * t).bytes);
+  const std::string second = folder / (villain + ".uasset");
+  if (t % 2 == 0) {
+    vantrel_test::WriteFile(first, vantrel_test::BuildPackage({"/Game/" + name, name}).bytes);
+    vantrel_test::WriteFile(second, vantrel_test::BuildPackage(
+        {"/Game/" + villain, villain}, 1024 + 64 * t).bytes);
+  } else {
+    const vantrel_test::Layout& layout = vantrel_test::LayoutNamed("4.27");
+    const auto real = [&](const std::string& base, int exports) {
+      return vantrel_test::BuildRealPackage(
+                 vantrel_test::StandardSpec(layout, "Chars", base, exports, static_cast<uint32_t>(t)))
+          .uasset;
+    };
+    vantrel_test::WriteFile(first, real(name, 1));
+    vantrel_test::WriteFile(second, real(villain, 1 + t % 4));
+  }
   return {first, second, folder / ("Out" + std::to_string(t) + ".uasset")};
 }
 

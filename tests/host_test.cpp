@@ -70,7 +70,11 @@ class Host : public ::testing::Test {
 TEST_F(Host, RenamesAndExitsWithZero) {
   const HostRun run = RunHost(Quoted(hero) + " " + Quoted(villain) + " " + Quoted(output));
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, std::string(VANTREL_MSG_ATTACHED) + "VantrelLib.RenameUasset: Wrote " + output + "\n");
+  // The library's lines come first; the program's check of the output follows them.
+  const std::string libraryLines =
+      std::string(VANTREL_MSG_ATTACHED) + "VantrelLib.RenameUasset: Wrote " + output + "\n";
+  EXPECT_EQ(run.out.substr(0, libraryLines.size()), libraryLines);
+  EXPECT_EQ(run.out.substr(libraryLines.size()).rfind("Check of the output:\n", 0), 0u) << run.out;
   EXPECT_EQ(vantrel_test::ReadFile(output), vantrel_test::ExpectedRename(first, 0, 1, second, 0, 1));
 }
 

@@ -1,7 +1,7 @@
 // RenameUasset on packages in real layouts against the package the builder writes directly
-// under the new names. The rename that adds the change in size to fixed header words is exact
-// wherever that change is zero (names of equal length, any layout) and, with a size change, in
-// the one layout whose offsets lie at those words: a cooked 4.14 package with one export.
+// under the new names, for the two cases that need no header reading to be right: names of
+// equal length (nothing moves, in any layout), and a cooked 4.14 package with one export, whose
+// offsets lie exactly at the fixed header words. header_rename_test covers every size change.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +10,6 @@
 #include "capture.h"
 #include "files.h"
 #include "library.h"
-#include "package/layout.h"
 #include "real_package.h"
 
 namespace {
@@ -61,21 +60,9 @@ std::string FirstDifference(const Bytes& got, const Bytes& want) {
          ", first difference at " + std::to_string(i);
 }
 
-// Whether the fixed-position rename can take the package at all: the word at 61 names a position
-// whose word, 32 bytes on, lies inside the file. UE5 and editor summaries hold other fields there
-// and are refused until the rename reads the header.
-bool IndirectWordInside(const RealPackage& p) {
-  const uint32_t at = vantrel_test::Word(p.uasset, vantrel::kIndirectWordSource);
-  return at <= p.uasset.size() && p.uasset.size() - at >= vantrel::kIndirectWordDistance + 4;
-}
-
 TEST(RealLayoutRename, EqualLengthNamesGiveTheBuiltPackageInEveryLayout) {
   for (const Layout& layout : vantrel_test::Layouts()) {
     SCOPED_TRACE(layout.label);
-    if (!IndirectWordInside(
-            BuildRealPackage(StandardSpec(layout, "Chars", "Hero", layout.standardExports, 12)))) {
-      continue;
-    }
     const Renamed r = RenameBuilt(layout, "Hulk", "Hero", layout.standardExports);
     EXPECT_EQ(1, r.result);
     EXPECT_TRUE(r.output == r.expected) << FirstDifference(r.output, r.expected);

@@ -1,5 +1,5 @@
-// The library's name search against the plain reference scan (support/reference_search), on
-// random texts over small alphabets, on texts made to trip up a fast scan, in the "C" locale
+// The library's name search against the plain reference scan (the test kit's reference_search),
+// on random texts over small alphabets, on texts made to trip up a fast scan, in the "C" locale
 // and in a single-byte Western one; and the search's fast parts against plain loops.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@
 #include "text/byte_scan.h"
 #include "text/first_match.h"
 #include "text/fold.h"
-#include "text/prefix_compare.h"
 #include "package/name_search.h"
 #include "text/search.h"
 #include "text/two_way.h"
@@ -512,85 +511,6 @@ TEST(ByteScan, AgreesWithPlainLoops) {
       }
     }
   }
-}
-
-// The comparison of candidates with the name's first bytes, 16 and 32 at a time, against
-// plain loops, for classes of one to four bytes (a prefix is only made without the larger).
-TEST(PrefixCompare, AgreesWithPlainLoops) {
-  Random random(8);
-  int compared = 0;
-  for (int k = 0; k < 300; ++k) {
-    // Pairs of bytes made one class, as letters are; in every fourth draw three bytes more.
-    unsigned char cls[256];
-    int members[256];
-    for (int b = 0; b < 256; ++b) {
-      cls[b] = static_cast<unsigned char>(b);
-      members[b] = 1;
-    }
-    for (int pair = 0; pair < 100; ++pair) {
-      const size_t a = random.Below(256);
-      const size_t b = random.Below(256);
-      if (a == b || members[cls[a]] != 1 || members[cls[b]] != 1) continue;
-      cls[b] = cls[a];
-      members[cls[a]] = 2;
-      members[b] = 0;
-    }
-    const std::string bytes = "abcdef\0"s + static_cast<char>(random.Next()) +
-                              static_cast<char>(random.Next());
-    if (k % 4 == 0) {
-      for (int i = 0; i < 3; ++i) {
-        const unsigned char b = static_cast<unsigned char>(bytes[random.Below(bytes.size())]);
-        --members[cls[b]];
-        cls[b] = 0x61;
-        ++members[0x61];
-      }
-    }
-    std::string name;
-    const size_t nameLength = 1 + random.Below(80);
-    for (size_t i = 0; i < nameLength; ++i) name += bytes[random.Below(bytes.size())];
-    // The name with some bytes swapped for others of their class, and some for any byte.
-    std::string text = name;
-    for (char& c : text) {
-      if (random.Below(4) == 0) c = bytes[random.Below(bytes.size())];
-    }
-    text = text.substr(0, random.Below(text.size() + 1));
-    vantrel::NamePrefix prefix;
-    vantrel::MakeNamePrefix(cls, Bytes(name), name.size(), &prefix);
-    bool small = true;
-    for (size_t i = 0; i < name.size() && i < vantrel::kPrefixMax; ++i) {
-      small = small && members[cls[static_cast<unsigned char>(name[i])]] <= 2;
-    }
-#if defined(__SSE2__)
-    ASSERT_EQ(prefix.length != 0, small) << "case " << k;
-#endif
-    if (prefix.length == 0) continue;
-    ++compared;
-    // Exactly the bytes a block of 32 candidates needs.
-    text.resize(31 + prefix.length, 'a');
-    const std::vector<char> exact = Exact(text);
-    const unsigned char* t = reinterpret_cast<const unsigned char*>(exact.data());
-    const auto plainLength = [&](size_t at) {
-      size_t j = 0;
-      while (j < prefix.length && cls[Bytes(name)[j]] == cls[t[at + j]]) ++j;
-      return j;
-    };
-    ASSERT_EQ(vantrel::PrefixMatchLength(prefix, t), plainLength(0)) << "case " << k;
-    const unsigned int mask = random.Next() | random.Next();
-    const unsigned int thinned = vantrel::ThinCandidates(prefix, t, mask);
-    for (int bit = 0; bit < 32; ++bit) {
-      const bool kept = (thinned >> bit & 1u) != 0;
-      const bool was = (mask >> bit & 1u) != 0;
-      if (!was) {
-        ASSERT_FALSE(kept) << "case " << k << ", bit " << bit;
-      } else if (!kept) {
-        ASSERT_LT(plainLength(static_cast<size_t>(bit)), prefix.length)
-            << "case " << k << ", bit " << bit << " cleared though it matches";
-      }
-    }
-  }
-#if defined(__SSE2__)
-  EXPECT_GT(compared, 100) << "too few draws made a prefix";
-#endif
 }
 
 }  // namespace

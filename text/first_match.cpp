@@ -3,16 +3,18 @@
 #include <ctype.h>
 
 #include "byte_scan.h"
-#include "prefix_compare.h"
 #include "two_way.h"
 
 namespace vantrel {
 
-const size_t kVerifyAllowance = 1024;
+const size_t kVerifyAllowance = 65536;
 
 namespace {
 
+// The account of verifying (first_match.h): what a candidate costs besides its bytes
+// compared, and what each byte of text passed adds to the allowance.
 const size_t kCandidateCost = 4;
+const size_t kUnitsPerByte = 2;
 
 bool IsSeparator(unsigned char c) { return c == '\\' || c == '/'; }
 
@@ -30,22 +32,11 @@ size_t FirstMatchByTolower(const unsigned char* name, size_t m, const unsigned c
   return end;
 }
 
-// How many bytes of the name match the text from at on (the first is known to): its first
-// bytes 16 at a time where the readable bytes from at allow, the others one by one, which
-// *compared counts.
-size_t MatchLength(const unsigned char* cls, const NamePrefix& prefix, const unsigned char* name,
-                   size_t m, const unsigned char* at, size_t readable, size_t* compared) {
+// How many bytes of the name match the text from at on; the first is known to.
+size_t MatchLength(const unsigned char* cls, const unsigned char* name, size_t m,
+                   const unsigned char* at) {
   size_t j = 1;
-  if (prefix.length != 0 && prefix.span <= readable) {
-    j = PrefixMatchLength(prefix, at);
-    if (j < prefix.length) {
-      *compared = 0;
-      return j;
-    }
-  }
-  const size_t from = j;
   while (j < m && cls[name[j]] == cls[at[j]]) ++j;
-  *compared = j - from;
   return j;
 }
 
@@ -61,23 +52,16 @@ size_t FirstMatch(const Fold& fold, const unsigned char* name, size_t m,
   CandidateFilter filter;
   MakeCandidateFilter(cls, cls[name[0]], cls[name[distance]], distance, &filter);
 
-  NamePrefix prefix;
-  MakeNamePrefix(cls, name, m, &prefix);
-
   size_t work = 0;
   size_t base = 0;
   for (unsigned int mask = NextCandidates(filter, text, &base, end); mask != 0;
        base += 32, mask = NextCandidates(filter, text, &base, end)) {
-    // A block full of candidates is thinned by the name's next bytes before any is compared.
-    if (prefix.length != 0 && 31 + prefix.length <= end + m - 1 - base) {
-      mask = ThinCandidates(prefix, text + base, mask);
-    }
     for (; mask != 0; mask &= mask - 1) {
       const size_t i = base + static_cast<size_t>(__builtin_ctz(mask));
-      size_t compared;
-      if (MatchLength(cls, prefix, name, m, text + i, end + m - 1 - i, &compared) == m) return i;
-      work += compared + kCandidateCost;
-      if (work > allowance + 2 * i) {
+      const size_t matched = MatchLength(cls, name, m, text + i);
+      if (matched == m) return i;
+      work += matched - 1 + kCandidateCost;
+      if (work > allowance + kUnitsPerByte * i) {
         // No match starts at or before i: the rest of the text goes to the two-way search.
         const size_t from = i + 1;
         const size_t length = end + m - 1 - from;

@@ -1,4 +1,5 @@
-// Case-insensitive search for the zero-terminated string of a text that holds a name.
+// Case-insensitive search for the zero-terminated string of a text that holds a name. How the
+// match is found, each stage's measured worth and the numbers it runs on: first_match.h.
 #ifndef VANTREL_TEXT_SEARCH_H
 #define VANTREL_TEXT_SEARCH_H
 

@@ -1,10 +1,13 @@
 #include "diff_summary.h"
 
+#include <stdio.h>
 #include <string.h>
+
+#include <algorithm>
 
 #include "package/layout.h"
 
-namespace vantrel_tools {
+namespace vantrel_cli {
 
 namespace {
 
@@ -67,33 +70,35 @@ std::vector<Place> FindPlaces(const std::vector<char>& before, const std::vector
 
 }  // namespace
 
-void PrintDiffSummary(FILE* out, const char* beforeName, const std::vector<char>& before,
-                      const char* afterName, const std::vector<char>& after, int maxPlaces) {
+std::string SummaryText(const std::string& beforeName, const std::vector<char>& before,
+                        const std::string& afterName, const std::vector<char>& after, int maxPlaces) {
+  std::string out;
+  char line[512];
   const long long change = static_cast<long long>(after.size()) - static_cast<long long>(before.size());
-  fprintf(out, "%s: %zu bytes\n%s: %zu bytes (%+lld)\n", beforeName, before.size(), afterName,
-          after.size(), change);
+  out += beforeName + ": " + std::to_string(before.size()) + " bytes\n";
+  snprintf(line, sizeof line, " bytes (%+lld)\n", change);
+  out += afterName + ": " + std::to_string(after.size()) + line;
   const std::vector<Place> places = FindPlaces(before, after);
-  if (places.empty()) {
-    fprintf(out, "The two are identical.\n");
-    return;
-  }
-  fprintf(out, "%s differs from %s in %zu place%s:\n", afterName, beforeName, places.size(),
-          places.size() == 1 ? "" : "s");
+  if (places.empty()) return out + "The two are identical.\n";
+  out += afterName + " differs from " + beforeName + " in " + std::to_string(places.size()) +
+         (places.size() == 1 ? " place:\n" : " places:\n");
   int shown = 0;
   for (const Place& p : places) {
     if (shown++ == maxPlaces) {
-      fprintf(out, "  ... and %zu more\n", places.size() - maxPlaces);
+      out += "  ... and " + std::to_string(places.size() - maxPlaces) + " more\n";
       break;
     }
     const char* where = p.after < kSummaryEnd ? " (package summary)" : "";
     if (p.afterLength == p.beforeLength && p.after == p.before) {
-      fprintf(out, "  at 0x%06zx%s: %zu byte%s changed\n", p.after, where, p.afterLength,
-              p.afterLength == 1 ? "" : "s");
+      snprintf(line, sizeof line, "  at 0x%06zx%s: %zu byte%s changed\n", p.after, where,
+               p.afterLength, p.afterLength == 1 ? "" : "s");
     } else {
-      fprintf(out, "  at 0x%06zx%s: %zu byte%s in place of %zu at 0x%06zx\n", p.after, where,
-              p.afterLength, p.afterLength == 1 ? "" : "s", p.beforeLength, p.before);
+      snprintf(line, sizeof line, "  at 0x%06zx%s: %zu byte%s in place of %zu at 0x%06zx\n", p.after,
+               where, p.afterLength, p.afterLength == 1 ? "" : "s", p.beforeLength, p.before);
     }
+    out += line;
   }
+  return out;
 }
 
-}  // namespace vantrel_tools
+}  // namespace vantrel_cli

@@ -2,18 +2,17 @@
 #ifndef VANTREL_TOOLS_DIFF_SUMMARY_H
 #define VANTREL_TOOLS_DIFF_SUMMARY_H
 
-#include <stdio.h>
-
+#include <string>
 #include <vector>
 
-namespace vantrel_tools {
+namespace vantrel_cli {
 
-// Prints both sizes and the places where after differs from before: runs of changed bytes,
+// Both sizes and the places where after differs from before: runs of changed bytes,
 // found by walking both files and re-aligning after each change (which finds replaced name
 // entries of another length as well as shifted header words). Lists at most maxPlaces.
-void PrintDiffSummary(FILE* out, const char* beforeName, const std::vector<char>& before,
-                      const char* afterName, const std::vector<char>& after, int maxPlaces);
+std::string SummaryText(const std::string& beforeName, const std::vector<char>& before,
+                        const std::string& afterName, const std::vector<char>& after, int maxPlaces);
 
-}  // namespace vantrel_tools
+}  // namespace vantrel_cli
 
 #endif

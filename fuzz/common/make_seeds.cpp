@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
   const fs::path fuzzFolder(argv[1]);
   if (!WriteSeeds(fuzzFolder, "find_path", vantrel_fuzz::FindPathSeeds()) ||
       !WriteSeeds(fuzzFolder, "find_two", vantrel_fuzz::FindTwoSeeds()) ||
-      !WriteSeeds(fuzzFolder, "rename", vantrel_fuzz::RenameSeeds())) {
+      !WriteSeeds(fuzzFolder, "rename", vantrel_fuzz::RenameSeeds()) ||
+      !WriteSeeds(fuzzFolder, "header", vantrel_fuzz::HeaderSeeds())) {
     fprintf(stderr, "cannot write the seeds\n");
     return 1;
   }

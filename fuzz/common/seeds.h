@@ -24,6 +24,7 @@ inline std::vector<char> Slice(const std::vector<char>& bytes, size_t begin, siz
 std::vector<Seed> FindPathSeeds();
 std::vector<Seed> FindTwoSeeds();
 std::vector<Seed> RenameSeeds();
+std::vector<Seed> HeaderSeeds();
 
 }  // namespace vantrel_fuzz
 

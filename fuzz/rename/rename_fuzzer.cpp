@@ -14,6 +14,7 @@
 #include "capture.h"
 #include "rename_model.h"
 #include "files.h"
+#include "package/header.h"
 #include "package/rename.h"
 #include "rename_input.h"
 
@@ -108,6 +109,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
            "output of " + std::to_string(written.size()) + " bytes, expected " +
                std::to_string(static_cast<int64_t>(input.second.size()) + expected.sizeDelta));
     Expect(written == expected.output, "output bytes differ from the five slices");
+    // A header rename of a recognised second package, with strings from a recognised first,
+    // writes a header that reads as consistent again.
+    vantrel::PackageHeader firstHeader, out;
+    if (expected.byHeader &&
+        vantrel::ReadPackageHeader(input.first.data(), static_cast<uint32_t>(input.first.size()),
+                                   &firstHeader)) {
+      vantrel::ReadPackageHeader(written.data(), static_cast<uint32_t>(written.size()), &out);
+      Expect(!out.layouts.empty(), "the header rename wrote a header that does not read");
+    }
   } else {
     switch (input.output) {
       case OutputBefore::kNothing:

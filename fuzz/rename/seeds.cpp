@@ -58,17 +58,16 @@ Package Cooked(const std::string& name, size_t bodySize) {
 }
 
 // Hero's (one export) and Villain's .uasset files in one real layout, renamed over an earlier
-// output; the first export of Villain's holds exportBytes of data when that is not 0.
+// output, the first export of Villain's holding exportBytes of data: a large input in a real
+// layout.
 Seed RealPair(const vantrel_test::Layout& layout, size_t exportBytes) {
   vantrel_test::PackageSpec hero = vantrel_test::StandardSpec(layout, "Chars", "Hero", 1, 1);
   vantrel_test::PackageSpec villain =
       vantrel_test::StandardSpec(layout, "Chars", "Villain", layout.standardExports, 2);
-  std::string name = "real-" + layout.label + "-earlier-output";
-  if (exportBytes > 0) {
-    Bytes& data = villain.exports[0].data;
-    while (data.size() < exportBytes) data.push_back(static_cast<char>('0' + data.size() % 10));
-    name += "-" + std::to_string(exportBytes >> 10) + "k";
-  }
+  Bytes& data = villain.exports[0].data;
+  while (data.size() < exportBytes) data.push_back(static_cast<char>('0' + data.size() % 10));
+  const std::string name =
+      "real-" + layout.label + "-earlier-output-" + std::to_string(exportBytes >> 10) + "k";
   return {name, JoinRenameInput({kHero, kVillain, OutputBefore::kEarlierFile,
                                  vantrel_test::BuildRealPackage(hero).uasset,
                                  vantrel_test::BuildRealPackage(villain).uasset})};
@@ -132,9 +131,22 @@ std::vector<Seed> RenameSeeds() {
       Pair("cooked-hero-villain-512k", kHero, Cooked("Hero", 32 << 10).bytes, kVillain,
            Cooked("Villain", 512 << 10).bytes),
   };
+  // Packages in the engine's real layouts, renamed by their headers: each layout once, and two
+  // engine versions together.
+  const auto real = [](const char* label, const char* base, uint32_t seed) {
+    const vantrel_test::Layout& layout = vantrel_test::LayoutNamed(label);
+    return vantrel_test::BuildRealPackage(
+               vantrel_test::StandardSpec(layout, "Chars", base, layout.standardExports, seed))
+        .uasset;
+  };
   for (const vantrel_test::Layout& layout : vantrel_test::Layouts()) {
-    seeds.push_back(RealPair(layout, 0));
+    const char* label = layout.label.c_str();
+    seeds.push_back(Pair("real-" + layout.label + "-hero-villain", kHero, real(label, "Hero", 3),
+                         kVillain, real(label, "Villain", 5)));
   }
+  seeds.push_back(Pair("real-4.14-he-hero", kHe, real("4.14", "He", 3), kHero, real("4.14", "Hero", 5)));
+  seeds.push_back(Pair("real-4.27-into-5.1", kHero, real("4.27", "Hero", 3), kVillain, real("5.1", "Villain", 5)));
+  seeds.push_back(Pair("real-5.1-into-4.27", kHero, real("5.1", "Hero", 3), kVillain, real("4.27", "Villain", 5)));
   seeds.push_back(RealPair(vantrel_test::LayoutNamed("4.14"), 192 << 10));
   return seeds;
 }

@@ -22,7 +22,7 @@ endif()
 run("cmake --install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} ${config_args})
 
 # The layout a host author takes as it is.
-set(expected include/VantrelLib.h bindings/csharp/VantrelLib.cs docs/ABI.md
+set(expected include/VantrelLib.h bindings/csharp/VantrelLib.cs docs/ABI.md docs/vantrel-rename.md
   lib/cmake/VantrelLib/VantrelLibConfig.cmake lib/cmake/VantrelLib/VantrelLibConfigVersion.cmake
   lib/cmake/VantrelLib/VantrelLibTargets.cmake)
 if(TOOLCHAIN)

@@ -1,0 +1,125 @@
+// The package header reader: the summary, the name map and the export map of a legacy package
+// file (.uasset, LegacyFileVersion -6 to -9, versioned or unversioned), and whether the header
+// reads as consistent. An unversioned file does not store its object version: the reader tries
+// every layout its LegacyFileVersion allows and keeps those under which the whole header is
+// consistent. A package is recognised when at least one layout fits and all that fit put every
+// offset field, name entry and the summary's strings in the same places.
+//
+// The reader looks only at the bytes it is given, checks every length, count and offset against
+// them in 64-bit arithmetic, and allocates only in proportion to what it has checked against
+// the buffer. It prints nothing.
+#ifndef VANTREL_PACKAGE_HEADER_H
+#define VANTREL_PACKAGE_HEADER_H
+
+#include <stdint.h>
+
+#include <vector>
+
+namespace vantrel {
+
+// Object versions (a run of them) under which a header reads as consistent. UE4 layouts have
+// ue5Min = ue5Max = 0. From UE5 1010 on, export records may or may not hold the script
+// serialisation offsets; scriptOffsets says which.
+struct LayoutRange {
+  int32_t ue4Min, ue4Max;
+  int32_t ue5Min, ue5Max;
+  bool scriptOffsets;
+};
+
+// The absolute file offsets a header holds: they count from the start of the file (a split
+// package's SerialOffsets as if .uasset and .uexp were one file).
+enum class OffsetKind : uint8_t {
+  kTotalHeaderSize,
+  kNameOffset,
+  kSoftObjectPathsOffset,
+  kGatherableTextDataOffset,
+  kExportOffset,
+  kImportOffset,
+  kCellExportOffset,
+  kCellImportOffset,
+  kMetaDataOffset,
+  kDependsOffset,
+  kSoftPackageReferencesOffset,
+  kSearchableNamesOffset,
+  kThumbnailTableOffset,
+  kImportTypeHierarchiesOffset,
+  kAssetRegistryDataOffset,
+  kBulkDataStartOffset,
+  kWorldTileInfoDataOffset,
+  kPreloadDependencyOffset,
+  kPayloadTocOffset,
+  kDataResourceOffset,
+  kSerialOffset,                  // export `index`'s SerialOffset
+  kThumbnailOffset,               // thumbnail table entry `index`'s data offset (editor)
+  kAssetRegistryDependencyOffset  // the asset registry data's DependencyDataOffset (editor)
+};
+
+// The field's name as the format calls it, e.g. "BulkDataStartOffset".
+const char* OffsetKindName(OffsetKind kind);
+
+struct OffsetField {
+  uint32_t at;      // position of the field in the file
+  uint8_t width;    // 4 or 8 bytes, little-endian
+  OffsetKind kind;
+  uint32_t index;   // export or thumbnail entry number; 0 for the others
+  int64_t value;    // as stored, sign-extended (0 or -1: no such table)
+};
+
+struct ExportRecord {
+  uint32_t at;           // position of the record
+  int64_t serialSize;
+  int64_t serialOffset;
+};
+
+// Where and why a header does not read as consistent.
+struct HeaderProblem {
+  const char* what;  // a short text, e.g. "name entry runs past the end of the file"
+  uint64_t at;       // the byte position concerned
+};
+
+struct PackageHeader {
+  bool tagged;                // the file starts with the package tag
+  int32_t legacyFileVersion;  // as stored (0 when the file is too short)
+  bool versioned;             // FileVersionUE4 is stored (not 0)
+  int32_t fileVersionUE4;     // as stored
+  int32_t fileVersionUE5;     // as stored (0 below LegacyFileVersion -8)
+  int32_t fileVersionLicenseeUE;
+
+  // Every layout under which the header reads as consistent, in ascending version order.
+  std::vector<LayoutRange> layouts;
+  // At least one layout fits and all that fit agree on every position below.
+  bool recognised;
+  // When not recognised: the first problem under the layout that read furthest, or where the
+  // fitting layouts disagree. Its text is "" for a recognised header.
+  HeaderProblem problem;
+
+  // The rest is filled in as the first fitting layout reads it (and is meaningful when
+  // `layouts` is not empty).
+  bool cooked;                 // PackageFlags has PKG_FilterEditorOnly
+  uint32_t packageFlags;
+  uint32_t packageFlagsAt;     // the PackageFlags field, right behind the summary's string
+  uint32_t packageNameAt;      // UE5: the summary PackageName's length field; 0 in UE4
+  uint32_t folderNameAt;       // UE4: the FolderName's length field; 0 in UE5
+  int32_t totalHeaderSize;
+  uint32_t nameOffset;
+  uint32_t nameCount;
+  bool nameHashes;             // each name entry ends in two 16-bit hashes (UE4 >= 504)
+  std::vector<uint32_t> nameEntries;  // position of each name entry's length field
+  uint32_t exportOffset;
+  uint32_t exportCount;
+  uint32_t exportRecordSize;
+  std::vector<ExportRecord> exports;
+  // Every absolute offset field of the header, in file order.
+  std::vector<OffsetField> offsets;
+};
+
+// Reads the header of a package held whole in data[0, size). Always fills *header; true when
+// the package is recognised (header->recognised).
+bool ReadPackageHeader(const char* data, uint32_t size, PackageHeader* header);
+
+// The number of the name entry whose length field is at `at`, or -1 when none is.
+int64_t NameEntryAt(const PackageHeader& header, uint32_t at);
+
+}  // namespace vantrel
+
+#endif

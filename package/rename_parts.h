@@ -1,0 +1,54 @@
+// What the two ways of renaming share: the packages read whole with the two strings found in
+// each, and the output written in five slices (the second package up to its first replaced
+// string, the first package's first string, the second package between its two, the first
+// package's second string, the second package's rest).
+#ifndef VANTREL_PACKAGE_RENAME_PARTS_H
+#define VANTREL_PACKAGE_RENAME_PARTS_H
+
+#include <stdint.h>
+
+#include "header.h"
+
+namespace vantrel {
+
+// A package read whole, with its two name entries: position of the length field and length.
+struct Package {
+  char* data;
+  unsigned int size;
+  unsigned int pos1;
+  unsigned int pos2;
+  int32_t len1;
+  int32_t len2;
+};
+
+// Which bytes go where: the second package's [cut, cutEnd) give way to the first package's
+// [take, take + takeSize), twice.
+struct Splice {
+  uint32_t cut1, cut1End;
+  uint32_t take1, take1Size;
+  uint32_t cut2, cut2End;
+  uint32_t take2, take2Size;
+};
+
+uint32_t ReadWord(const char* p);
+void AddToWord(char* p, int32_t delta);
+
+// Writes the five slices to outputPath through a temporary file and prints the outcome:
+// 1 written ("Wrote"), 0 when the output cannot be opened or written.
+int WriteSplicedOutput(const char* outputPath, const Package& first, const Package& second,
+                       const Splice& splice);
+
+// The rename of a second package whose header is not recognised: the fixed header positions
+// of the cooked 4.14 layout and the word that the one at 61 points at.
+int FixedPositionRename(Package* first, Package* second, const char* file2Path,
+                        const char* outputPath);
+
+// The rename of a second package whose header (*header2) is recognised: every absolute offset
+// of its header that points behind a replaced string moves by the change in size in front of
+// it.
+int HeaderRename(Package* first, Package* second, const PackageHeader& header2,
+                 const char* file1Path, const char* file2Path, const char* outputPath);
+
+}  // namespace vantrel
+
+#endif

@@ -1,0 +1,140 @@
+// The program's parts that decide on their own: the command line, the batch list, the engine
+// releases of a layout, the JSON text. The program as a whole is tested in cli_test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "tools/args.h"
+#include "tools/batch_list.h"
+#include "tools/engine_versions.h"
+#include "tools/json.h"
+
+namespace {
+
+using vantrel_cli::CommandLine;
+using vantrel_cli::ParseCommandLine;
+using vantrel_cli::Verb;
+
+TEST(CommandLine, VerbsOptionsAndMistakes) {
+  struct Case {
+    std::vector<std::string> arguments;
+    Verb verb;
+    std::string error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {{"a", "b", "c"}, Verb::kRename, ""},
+      {{"rename", "--no-check", "a", "b", "c"}, Verb::kRename, ""},
+      {{"--summary", "--no-companions", "a", "b", "c"}, Verb::kRename, ""},
+      {{"--", "-a", "b", "c"}, Verb::kRename, ""},
+      {{"check", "--json", "a", "b"}, Verb::kCheck, ""},
+      {{"--batch", "list", "-j", "3"}, Verb::kBatch, ""},
+      {{"batch", "list", "-j3"}, Verb::kBatch, ""},
+      {{"list", "--jobs=2", "--batch"}, Verb::kBatch, ""},
+      {{"--help"}, Verb::kHelp, ""},
+      {{"check", "--help"}, Verb::kHelp, ""},
+      {{}, Verb::kRename, "rename takes three paths, FIRST SECOND OUTPUT; got 0"},
+      {{"a", "b"}, Verb::kRename, "rename takes three paths, FIRST SECOND OUTPUT; got 2"},
+      {{"--sumary", "a", "b", "c"}, Verb::kRename, "unknown option --sumary (did you mean --summary?)"},
+      {{"--no-chek", "a", "b", "c"}, Verb::kRename, "unknown option --no-chek (did you mean --no-check?)"},
+      {{"--frobnicate", "a", "b", "c"}, Verb::kRename, "unknown option --frobnicate"},
+      {{"--json", "a", "b", "c"}, Verb::kRename, "--json is not an option of rename"},
+      {{"check", "--summary", "a"}, Verb::kCheck, "--summary is not an option of check"},
+      {{"check", "--batch", "a"}, Verb::kCheck, "--batch is not an option of check"},
+      {{"check"}, Verb::kCheck, "check takes one or more packages; got none"},
+      {{"--batch"}, Verb::kBatch, "batch takes one list file; got 0 paths"},
+      {{"--batch", "a", "b"}, Verb::kBatch, "batch takes one list file; got 2 paths"},
+      {{"--batch", "list", "-j"}, Verb::kBatch, "-j needs a number of threads"},
+      {{"--batch", "list", "-j", "0"}, Verb::kBatch, "-j needs a number of threads from 1 to 9999, not \"0\""},
+      {{"--batch", "list", "-jx"}, Verb::kBatch, "-j needs a number of threads from 1 to 9999, not \"x\""},
+      {{"-j", "2", "a", "b", "c"}, Verb::kRename, "-j is not an option of rename"},
+      {{"--no-check=yes", "a", "b", "c"}, Verb::kRename, "--no-check takes no value"},
+      {{"help", "frob"}, Verb::kHelp, "no help on frob (verbs: rename, check, batch)"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.arguments) shown += a + " ";
+    const CommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_EQ(line.error, c.error) << shown;
+    if (c.error.empty()) {
+      EXPECT_EQ(line.verb, c.verb) << shown;
+    }
+  }
+  const CommandLine batch = ParseCommandLine({"--batch", "list", "-j", "3", "--no-check"});
+  EXPECT_EQ(batch.list, "list");
+  EXPECT_EQ(batch.jobs, 3u);
+  EXPECT_FALSE(batch.check);
+  EXPECT_TRUE(batch.companions);
+}
+
+TEST(BatchList, LinesCommentsAndMistakes) {
+  vantrel_test::TempFolder folder;
+  const std::string path = folder / "list.txt";
+  const std::string text =
+      "\xEF\xBB\xBF# a comment\n"                // 1, after a byte order mark
+      "a.uasset\tb.uasset\tout/a.uasset\n"       // 2
+      "\n"                                       // 3
+      "   # indented comment\r\n"                // 4
+      "c.uasset\td.uasset\r\n"                   // 5: two fields
+      "c.uasset\t\tout/c.uasset\n"               // 6: an empty path
+      "c.uasset\td.uasset\tout/a.uasset\n"       // 7: line 2's output
+      "e.uasset\tf.uasset\tout/e.uasset\tx\n"    // 8: four fields
+      "\xD0\xBC.uasset\tg.uasset\tout/g.uasset";  // 9: UTF-8, no line end
+  std::ofstream(path, std::ios::binary) << text;
+  std::vector<vantrel_cli::BatchLine> lines;
+  std::vector<std::string> skipped;
+  std::string error;
+  ASSERT_TRUE(vantrel_cli::ReadBatchList(path, &lines, &skipped, &error)) << error;
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].number, 2);
+  EXPECT_EQ(lines[0].output, "out/a.uasset");
+  EXPECT_EQ(lines[1].number, 9);
+  EXPECT_EQ(lines[1].first, "\xD0\xBC.uasset");
+  const std::vector<std::string> expected = {
+      path + ":5: expected FIRST<TAB>SECOND<TAB>OUTPUT, found 2 fields",
+      path + ":6: an empty path",
+      path + ":7: out/a.uasset is the output of line 2 too",
+      path + ":8: expected FIRST<TAB>SECOND<TAB>OUTPUT, found 4 fields",
+  };
+  EXPECT_EQ(skipped, expected);
+
+  EXPECT_FALSE(vantrel_cli::ReadBatchList(folder / "none.txt", &lines, &skipped, &error));
+  EXPECT_EQ(error.rfind("cannot read the list " + (folder / "none.txt") + ": ", 0), 0u) << error;
+}
+
+TEST(EngineVersions, ReleasesOfALayout) {
+  struct Case {
+    int32_t ue4Min, ue4Max, ue5Min, ue5Max;
+    const char* releases;
+  };
+  const Case cases[] = {
+      {508, 509, 0, 0, "4.14"},       {511, 522, 0, 0, "4.16-4.27"}, {482, 507, 0, 0, "4.11-4.13"},
+      {522, 522, 1009, 1013, "5.2-5.5"}, {522, 522, 1017, 1018, "5.6-5.7"}, {511, 512, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(vantrel_cli::ReleasesOf(c.ue4Min, c.ue4Max, c.ue5Min, c.ue5Max), c.releases)
+        << c.ue4Min << "-" << c.ue4Max << " " << c.ue5Min << "-" << c.ue5Max;
+  }
+}
+
+TEST(Json, StringsAreValidJson) {
+  struct Case {
+    std::string text, json;
+  };
+  const Case cases[] = {
+      {"plain", "\"plain\""},
+      {"C:\\mods\\\"x\"", "\"C:\\\\mods\\\\\\\"x\\\"\""},
+      {"tab\there\nline\x01", "\"tab\\there\\nline\\u0001\""},
+      {"\xD0\xBC", "\"\xD0\xBC\""},     // UTF-8 stays
+      {"caf\xE9", "\"caf\xC3\xA9\""},   // Latin-1 becomes UTF-8
+      {"\xF0\x9F", "\"\xC3\xB0\xC2\x9F\""},  // a cut UTF-8 sequence is taken as Latin-1
+  };
+  for (const Case& c : cases) EXPECT_EQ(vantrel_cli::JsonString(c.text), c.json) << c.text;
+  EXPECT_EQ(vantrel_cli::JsonObject().Text("a", "b").Number("n", -7).Bool("t", true).Close(),
+            "{\"a\":\"b\",\"n\":-7,\"t\":true}");
+}
+
+}  // namespace

@@ -1,0 +1,438 @@
+// The rename by the header, on packages in the engine's real layouts: RenameUasset(A, B) must
+// write, byte for byte, the package the builder writes directly with B's content under A's
+// names; where the header no longer reads as consistent, the fixed positions of old apply.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/messages.h"
+#include "capture.h"
+#include "expected_rename.h"
+#include "files.h"
+#include "library.h"
+#include "package/header.h"
+#include "package_builder.h"
+#include "damaged_package.h"
+#include "real_package.h"
+#include "reference_search.h"
+
+namespace {
+
+using vantrel_test::Bytes;
+using vantrel_test::Layout;
+using vantrel_test::PackageSpec;
+using vantrel_test::RealPackage;
+using vantrel_test::TempFolder;
+
+struct Outcome {
+  int result;
+  std::string printed;
+};
+
+Outcome Rename(const std::string& first, const std::string& second, const std::string& output) {
+  const vantrel_test::Api& api = vantrel_test::Library();
+  std::vector<char> a = vantrel_test::Writable(first), b = vantrel_test::Writable(second),
+                    c = vantrel_test::Writable(output);
+  Outcome o{-1, ""};
+  o.printed = vantrel_test::CaptureStdout(
+      [&] { o.result = api.RenameUasset(a.data(), b.data(), c.data()); });
+  return o;
+}
+
+// The search's line for a package, if it prints one (a third string holding the name).
+std::string SearchLine(const Bytes& package, const std::string& base) {
+  unsigned int pos1 = 0, pos2 = 0;
+  std::string printed;
+  vantrel_reference::FindTwoStringPositions(base.c_str(), package.data(),
+                                            static_cast<unsigned int>(package.size()), &pos1,
+                                            &pos2, &printed);
+  return printed;
+}
+
+struct NamePair {
+  const char* what;
+  const char* firstFolder;
+  const char* firstBase;
+  const char* secondFolder;
+  const char* secondBase;
+};
+
+// Shorter, equal and longer names, and paths whose lengths change apart from the base name's.
+const NamePair kPairs[] = {
+    {"shorter names", "Chars", "Hero", "Chars", "Villain"},
+    {"names of equal length", "Chars", "Hulk", "Chars", "Hero"},
+    {"longer names", "Chars", "Villain", "Chars", "Hero"},
+    {"longer path, shorter base", "Characters/Heroes", "Ada", "Chars", "Villain"},
+};
+
+TEST(HeaderRename, WritesWhatTheBuilderWritesForTheSecondsContentUnderTheFirstsNames) {
+  for (const Layout& layout : vantrel_test::Layouts()) {
+    for (const NamePair& pair : kPairs) {
+      SCOPED_TRACE(layout.label + ", " + pair.what);
+      const PackageSpec a = vantrel_test::StandardSpec(layout, pair.firstFolder, pair.firstBase,
+                                                       layout.standardExports, 11);
+      const PackageSpec b = vantrel_test::StandardSpec(layout, pair.secondFolder,
+                                                       pair.secondBase, layout.standardExports, 29);
+      const RealPackage first = vantrel_test::BuildRealPackage(a);
+      const RealPackage second = vantrel_test::BuildRealPackage(b);
+      const RealPackage expected =
+          vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardSpec(a, b));
+      // The content in a .uexp does not change: the host copies it beside the output.
+      ASSERT_EQ(expected.uexp, second.uexp);
+
+      TempFolder folder;
+      const std::string one = folder / "one", two = folder / "two";
+      std::filesystem::create_directory(one);
+      std::filesystem::create_directory(two);
+      const std::string firstPath = vantrel_test::WriteRealPackage(one, pair.firstBase, first);
+      const std::string secondPath = vantrel_test::WriteRealPackage(two, pair.secondBase, second);
+      const std::string output = folder / "Out.uasset";
+      const Outcome o = Rename(firstPath, secondPath, output);
+      EXPECT_EQ(o.result, 1);
+      EXPECT_EQ(o.printed, SearchLine(first.uasset, pair.firstBase) +
+                               SearchLine(second.uasset, pair.secondBase) +
+                               vantrel_test::Format(VANTREL_MSG_WROTE, output));
+      EXPECT_TRUE(vantrel_test::ReadFile(output) == expected.uasset);
+    }
+  }
+}
+
+// A cooked 4.14 package with a single export is the layout the fixed positions were made for:
+// reading its header changes nothing in the output.
+TEST(HeaderRename, ACooked414PackageWithOneExportComesOutAsTheFixedPositionsWriteIt) {
+  const Layout& layout = vantrel_test::LayoutNamed("4.14");
+  for (const NamePair& pair : kPairs) {
+    SCOPED_TRACE(pair.what);
+    const RealPackage first = vantrel_test::BuildRealPackage(
+        vantrel_test::StandardSpec(layout, pair.firstFolder, pair.firstBase, 1, 3));
+    const RealPackage second = vantrel_test::BuildRealPackage(
+        vantrel_test::StandardSpec(layout, pair.secondFolder, pair.secondBase, 1, 5));
+    unsigned int f1 = 0, f2 = 0, s1 = 0, s2 = 0;
+    std::string ignored;
+    vantrel_reference::FindTwoStringPositions(pair.firstBase, first.uasset.data(),
+                                              static_cast<unsigned int>(first.uasset.size()),
+                                              &f1, &f2, &ignored);
+    vantrel_reference::FindTwoStringPositions(pair.secondBase, second.uasset.data(),
+                                              static_cast<unsigned int>(second.uasset.size()),
+                                              &s1, &s2, &ignored);
+    TempFolder folder;
+    vantrel_test::WriteFile(folder / (std::string(pair.firstBase) + ".uasset"), first.uasset);
+    const std::string secondFolder = folder / "two";
+    std::filesystem::create_directory(secondFolder);
+    vantrel_test::WriteFile(vantrel_test::Join(secondFolder, std::string(pair.secondBase) + ".uasset"),
+                            second.uasset);
+    const Outcome o = Rename(folder / (std::string(pair.firstBase) + ".uasset"),
+                             vantrel_test::Join(secondFolder, std::string(pair.secondBase) + ".uasset"),
+                             folder / "Out.uasset");
+    EXPECT_EQ(o.result, 1);
+    EXPECT_TRUE(vantrel_test::ReadFile(folder / "Out.uasset") ==
+                vantrel_test::ExpectedSplice(first.uasset, f1, f2, second.uasset, s1, s2));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using vantrel_test::SetWord;
+using vantrel_test::Word;
+
+// Writes first as <first>.uasset and second as two/<second>.uasset in a new folder and renames
+// into Out.uasset; *out gets the output when one was written.
+struct Pair {
+  std::string firstBase, secondBase;
+  Bytes first, second;
+};
+
+Outcome RenamePair(const Pair& p, Bytes* out, std::string* firstCut = nullptr,
+                   std::string* secondCut = nullptr) {
+  TempFolder folder;
+  const std::string two = folder / "two";
+  std::filesystem::create_directory(two);
+  const std::string firstPath = folder / (p.firstBase + ".uasset");
+  const std::string secondPath = vantrel_test::Join(two, p.secondBase + ".uasset");
+  vantrel_test::WriteFile(firstPath, p.first);
+  vantrel_test::WriteFile(secondPath, p.second);
+  const Outcome o = Rename(firstPath, secondPath, folder / "Out.uasset");
+  bool exists = false;
+  *out = vantrel_test::ReadFile(folder / "Out.uasset", &exists);
+  EXPECT_EQ(exists, o.result == 1);
+  if (firstCut != nullptr) *firstCut = folder / p.firstBase;
+  if (secondCut != nullptr) *secondCut = vantrel_test::Join(two, p.secondBase);
+  return o;
+}
+
+// What the fixed positions make of a pair: the five slices with the seven header words and
+// the word that the one at 61 points at shifted, or the layout line when the entries or those
+// words do not lie inside the second package.
+struct Fixed {
+  bool written;
+  Bytes output;
+};
+
+Fixed FixedPositions(const Pair& p) {
+  unsigned int f1 = 0, f2 = 0, s1 = 0, s2 = 0;
+  std::string ignored;
+  vantrel_reference::FindTwoStringPositions(p.firstBase.c_str(), p.first.data(),
+                                            static_cast<unsigned int>(p.first.size()), &f1, &f2, &ignored);
+  vantrel_reference::FindTwoStringPositions(p.secondBase.c_str(), p.second.data(),
+                                            static_cast<unsigned int>(p.second.size()), &s1, &s2, &ignored);
+  const auto inside = [](const Bytes& b, unsigned int at) {
+    return at != 0 && uint64_t{at} + 4 <= b.size() && static_cast<int32_t>(Word(b, at)) >= 0 &&
+           uint64_t{at} + Word(b, at) + 8 <= b.size();
+  };
+  if (!inside(p.first, f1) || !inside(p.first, f2) || !inside(p.second, s1) || !inside(p.second, s2) ||
+      uint64_t{s1} + Word(p.second, s1) + 8 > s2 || p.second.size() < 189 ||
+      uint64_t{Word(p.second, 61)} + 32 + 4 > p.second.size()) {
+    return {false, {}};
+  }
+  return {true, vantrel_test::ExpectedSplice(p.first, f1, f2, p.second, s1, s2)};
+}
+
+// Second packages whose headers are damaged (cut short, an offset or a count changed) and so
+// no longer read as consistent get exactly the fixed-position rename.
+TEST(HeaderRename, ADamagedSecondPackageGetsTheFixedPositions) {
+  const char* const labels[] = {"4.14", "4.14-multi", "4.16", "4.27", "5.1", "5.6", "editor-4.27", "4.27-split"};
+  for (const char* label : labels) {
+    const Layout& layout = vantrel_test::LayoutNamed(label);
+    const RealPackage hero = vantrel_test::BuildRealPackage(
+        vantrel_test::StandardSpec(layout, "Chars", "Hero", layout.standardExports, 3));
+    const RealPackage villain = vantrel_test::BuildRealPackage(
+        vantrel_test::StandardSpec(layout, "Chars", "Villain", layout.standardExports, 5));
+    std::vector<std::pair<std::string, Bytes>> damaged;
+    for (uint32_t cut = villain.nameEntries.back() + 16; cut < villain.totalHeaderSize; cut += 97) {
+      damaged.push_back({"cut at " + std::to_string(cut),
+                         Bytes(villain.uasset.begin(), villain.uasset.begin() + cut)});
+    }
+    for (const RealPackage::Field& f : villain.offsets) {
+      Bytes b = villain.uasset;
+      SetWord(b, f.pos, Word(b, f.pos) + 3);
+      damaged.push_back({f.name + " + 3", b});
+    }
+    for (const auto& [what, bytes] : damaged) {
+      SCOPED_TRACE(std::string(label) + ", " + what);
+      vantrel::PackageHeader h;
+      if (vantrel::ReadPackageHeader(bytes.data(), static_cast<uint32_t>(bytes.size()), &h)) continue;
+      const Pair p{"Hero", "Villain", hero.uasset, bytes};
+      Bytes out;
+      std::string secondCut;
+      const Outcome o = RenamePair(p, &out, nullptr, &secondCut);
+      const Fixed fixed = FixedPositions(p);
+      EXPECT_EQ(o.result, fixed.written ? 1 : 0);
+      if (fixed.written) {
+        EXPECT_TRUE(out == fixed.output);
+      } else {
+        EXPECT_NE(o.printed.find(vantrel_test::Format(VANTREL_MSG_BAD_LAYOUT, secondCut)),
+                  std::string::npos)
+            << o.printed;
+      }
+    }
+  }
+}
+
+// A second package that names itself once in its name map and once more inside export data:
+// the string in the export data cannot be replaced soundly, and nothing is written.
+TEST(HeaderRename, AReplacedStringInsideExportDataIsRefused) {
+  const Layout& layout = vantrel_test::LayoutNamed("4.27");
+  const RealPackage hero = vantrel_test::BuildRealPackage(
+      vantrel_test::StandardSpec(layout, "Chars", "Hero", 3, 3));
+  vantrel_test::PackageSpec spec = vantrel_test::StandardSpec(layout, "Chars", "Villain", 3, 5);
+  for (std::string& name : spec.names) {
+    if (name == "Villain") name = "Vill";
+  }
+  const std::string inData = std::string("\0\x10\0\0\0VillainPalette", 20) + std::string(1, '\0');
+  spec.exports[1].data.insert(spec.exports[1].data.begin() + 8, inData.begin(), inData.end());
+  const Pair p{"Hero", "Villain", hero.uasset, vantrel_test::BuildRealPackage(spec).uasset};
+  vantrel::PackageHeader h;
+  ASSERT_TRUE(vantrel::ReadPackageHeader(p.second.data(), static_cast<uint32_t>(p.second.size()), &h));
+  Bytes out;
+  std::string secondCut;
+  const Outcome o = RenamePair(p, &out, nullptr, &secondCut);
+  EXPECT_EQ(o.result, 0);
+  EXPECT_EQ(o.printed, vantrel_test::Format(VANTREL_MSG_BAD_LAYOUT, secondCut));
+}
+
+// Offsets close to the top of their fields' range, in split packages whose export data (in the
+// .uexp, not written here) is almost 2 GiB (32-bit offsets, 4.14) or almost 2^63 bytes (64-bit
+// offsets, 4.27): names that grow would carry an offset out of its range and are refused;
+// names that shrink move it down.
+TEST(HeaderRename, AnOffsetThatWouldLeaveItsFieldIsRefused) {
+  for (const char* label : {"4.14-multi", "4.27-split"}) {
+    SCOPED_TRACE(label);
+    Layout layout = vantrel_test::LayoutNamed(label);
+    layout.split = true;
+    const auto build = [&](const char* base) {
+      RealPackage p = vantrel_test::BuildRealPackage(
+          vantrel_test::StandardSpec(layout, "Chars", base, layout.standardExports, 3));
+      const bool wide = layout.ue4Version >= 511;
+      const int64_t top = wide ? INT64_MAX - 2 : INT32_MAX - 2;
+      // Export 0 fills everything up to top; the others are empty and start there.
+      const auto set = [&](uint32_t at, int64_t value) {
+        SetWord(p.uasset, at, static_cast<uint32_t>(value));
+        if (wide) SetWord(p.uasset, at + 4, static_cast<uint32_t>(static_cast<uint64_t>(value) >> 32));
+      };
+      for (const RealPackage::Field& f : p.offsets) {
+        if (f.name == "SerialOffset[0]") {
+          set(f.pos - f.size, top - p.totalHeaderSize);
+        } else if (f.name.rfind("SerialOffset[", 0) == 0) {
+          set(f.pos - f.size, 0);
+          set(f.pos, top);
+        } else if (f.name == "BulkDataStartOffset") {
+          SetWord(p.uasset, f.pos, static_cast<uint32_t>(top));
+          SetWord(p.uasset, f.pos + 4, static_cast<uint32_t>(static_cast<uint64_t>(top) >> 32));
+        }
+      }
+      return p.uasset;
+    };
+    const Bytes hero = build("Hero"), he = build("He"), villain = build("Villain");
+    vantrel::PackageHeader h;
+    ASSERT_TRUE(vantrel::ReadPackageHeader(hero.data(), static_cast<uint32_t>(hero.size()), &h));
+    Bytes out;
+    std::string secondCut;
+    Outcome o = RenamePair({"Villain", "Hero", villain, hero}, &out, nullptr, &secondCut);
+    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(o.printed, vantrel_test::Format(VANTREL_MSG_BAD_LAYOUT, secondCut));
+    o = RenamePair({"He", "Hero", he, hero}, &out);
+    EXPECT_EQ(o.result, 1);
+    vantrel::PackageHeader written;
+    ASSERT_TRUE(vantrel::ReadPackageHeader(out.data(), static_cast<uint32_t>(out.size()), &written));
+    EXPECT_EQ(written.exports.back().serialOffset, h.exports.back().serialOffset - 4);
+  }
+}
+
+// Packages of two engine versions: the UE5 summary's PackageName takes the first package's
+// string alone, keeping its own PackageFlags; a name entry needs the hashes of a name entry,
+// which a UE5 first package's PackageName (followed by its flags) cannot give.
+TEST(HeaderRename, PackagesOfTwoEngineVersions) {
+  const RealPackage ue4 = vantrel_test::BuildRealPackage(
+      vantrel_test::StandardSpec(vantrel_test::LayoutNamed("4.27"), "Chars", "Hero", 3, 3));
+  const RealPackage ue5 = vantrel_test::BuildRealPackage(
+      vantrel_test::StandardSpec(vantrel_test::LayoutNamed("5.1"), "Chars", "Villain", 3, 5));
+  Bytes out;
+  std::string firstCut;
+  Outcome o = RenamePair({"Hero", "Villain", ue4.uasset, ue5.uasset}, &out);
+  EXPECT_EQ(o.result, 1);
+  vantrel::PackageHeader h;
+  ASSERT_TRUE(vantrel::ReadPackageHeader(out.data(), static_cast<uint32_t>(out.size()), &h));
+  const std::string path = "/Game/Chars/Hero";
+  EXPECT_EQ(std::string(out.data() + h.packageNameAt + 4), path);
+  EXPECT_EQ(Word(out, h.packageFlagsAt), Word(ue5.uasset, ue5.packageNamePos + 4 + path.size() + 4));
+
+  const RealPackage ue5Hero = vantrel_test::BuildRealPackage(
+      vantrel_test::StandardSpec(vantrel_test::LayoutNamed("5.1"), "Chars", "Hero", 3, 3));
+  const RealPackage ue4Villain = vantrel_test::BuildRealPackage(
+      vantrel_test::StandardSpec(vantrel_test::LayoutNamed("4.27"), "Chars", "Villain", 3, 5));
+  o = RenamePair({"Hero", "Villain", ue5Hero.uasset, ue4Villain.uasset}, &out, &firstCut);
+  EXPECT_EQ(o.result, 0);
+  EXPECT_NE(o.printed.find(vantrel_test::Format(VANTREL_MSG_BAD_LAYOUT, firstCut)), std::string::npos)
+      << o.printed;
+}
+
+}  // namespace
+
+namespace {
+
+// A second package that two layouts read with their offsets in different places is not
+// recognised: it gets the fixed positions, as before. One whose readings move the same words
+// is renamed by its header.
+TEST(HeaderRename, AnAmbiguousSecondPackageGetsTheFixedPositions) {
+  const RealPackage hero = vantrel_test::BuildRealPackage(
+      vantrel_test::StandardSpec(vantrel_test::LayoutNamed("4.14"), "Chars", "Hero", 1, 3));
+  for (bool disagree : {true, false}) {
+    SCOPED_TRACE(disagree ? "offsets disagree" : "offsets agree");
+    const vantrel_test::AmbiguousPackage villain =
+        vantrel_test::BuildAmbiguousPackage("Chars", "Villain", disagree);
+    const Pair p{"Hero", "Villain", hero.uasset, villain.package.uasset};
+    Bytes out;
+    const Outcome o = RenamePair(p, &out);
+    vantrel::PackageHeader h;
+    ASSERT_EQ(vantrel::ReadPackageHeader(p.second.data(), static_cast<uint32_t>(p.second.size()), &h),
+              !disagree);
+    const Fixed fixed = FixedPositions(p);
+    if (disagree) {
+      EXPECT_EQ(o.result, fixed.written ? 1 : 0);
+      EXPECT_TRUE(out == fixed.output);
+    } else {
+      EXPECT_EQ(o.result, 1);
+      vantrel::PackageHeader written;
+      EXPECT_TRUE(vantrel::ReadPackageHeader(out.data(), static_cast<uint32_t>(out.size()), &written));
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// UE5 cooks may pad the header with zeros in front of TotalHeaderSize: the padding moves with
+// the tables in front of it, and the output is still the builder's.
+TEST(HeaderRename, ZeroPaddingInFrontOfTotalHeaderSize) {
+  for (const char* label : {"4.27", "5.1", "5.6"}) {
+    SCOPED_TRACE(label);
+    const Layout& layout = vantrel_test::LayoutNamed(label);
+    PackageSpec a = vantrel_test::StandardSpec(layout, "Chars", "Hero", 3, 3);
+    PackageSpec b = vantrel_test::StandardSpec(layout, "Chars", "Villain", 3, 5);
+    a.headerPadding = 12;
+    b.headerPadding = 20;
+    const Pair p{"Hero", "Villain", vantrel_test::BuildRealPackage(a).uasset,
+                 vantrel_test::BuildRealPackage(b).uasset};
+    vantrel::PackageHeader h;
+    ASSERT_TRUE(vantrel::ReadPackageHeader(p.second.data(), static_cast<uint32_t>(p.second.size()), &h));
+    Bytes out;
+    const Outcome o = RenamePair(p, &out);
+    EXPECT_EQ(o.result, 1);
+    EXPECT_TRUE(out == vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardSpec(a, b)).uasset);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Renames Villain (three exports, in villainFolder) under Hero's names in this layout: the output
+// must be the package the builder writes with Hero's names and Villain's content. Returns how the
+// reader saw Villain.
+vantrel::PackageHeader ExpectRenameAsBuilt(const Layout& layout, const char* villainFolder) {
+  const PackageSpec a = vantrel_test::StandardSpec(layout, "Chars", "Hero", 3, 3);
+  const PackageSpec b = vantrel_test::StandardSpec(layout, villainFolder, "Villain", 3, 5);
+  const Pair p{"Hero", "Villain", vantrel_test::BuildRealPackage(a).uasset,
+               vantrel_test::BuildRealPackage(b).uasset};
+  vantrel::PackageHeader h{};
+  EXPECT_TRUE(vantrel::ReadPackageHeader(p.second.data(), static_cast<uint32_t>(p.second.size()), &h));
+  Bytes out;
+  const Outcome o = RenamePair(p, &out);
+  EXPECT_EQ(o.result, 1);
+  EXPECT_TRUE(out == vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardSpec(a, b)).uasset);
+  return h;
+}
+
+// Object versions before 504 write no hashes behind a name: a name entry is the string alone,
+// and the rename replaces just that (4 bytes fewer than the fixed positions take).
+TEST(HeaderRename, NamesWithoutHashes) {
+  for (int32_t version : {490, 500, 503}) {
+    SCOPED_TRACE(version);
+    Layout layout = vantrel_test::LayoutNamed("4.13");
+    layout.label = "4.1x";
+    layout.ue4Version = version;
+    EXPECT_FALSE(ExpectRenameAsBuilt(layout, "Chars").nameHashes);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Editor (versioned) UE5 packages, which the builder's list of layouts does not hold: their
+// summaries carry the LocalizationId and PersistentGuid, their imports a PackageName, their
+// export records the script offsets from 1010 on.
+TEST(HeaderRename, EditorPackagesOfUE5) {
+  for (int32_t version : {1004, 1008, 1009, 1012, 1016, 1017}) {
+    SCOPED_TRACE(version);
+    const Layout layout{"editor-5.x", version >= 1014 ? -9 : -8, 522, version, false, false, 3, false};
+    EXPECT_FALSE(ExpectRenameAsBuilt(layout, "Monsters").cooked);
+  }
+}
+
+}  // namespace

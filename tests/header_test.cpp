@@ -1,0 +1,308 @@
+// The package header reader on packages the testkit builds in the engine's real layouts: which
+// layouts fit, and the fields it reports, checked against where the builder put them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "package/header.h"
+#include "package/name_hash.h"
+#include "name_hash.h"
+#include "package_builder.h"
+#include "damaged_package.h"
+#include "real_package.h"
+
+namespace {
+
+using vantrel::PackageHeader;
+using vantrel::ReadPackageHeader;
+using vantrel_test::Bytes;
+using vantrel_test::Layout;
+using vantrel_test::RealPackage;
+
+PackageHeader Read(const Bytes& bytes) {
+  PackageHeader header;
+  ReadPackageHeader(bytes.data(), static_cast<uint32_t>(bytes.size()), &header);
+  return header;
+}
+
+std::string Describe(const PackageHeader& h) {
+  std::string s = h.recognised ? "recognised" : std::string("not recognised: ") + h.problem.what +
+                                                    " at " + std::to_string(h.problem.at);
+  for (const vantrel::LayoutRange& r : h.layouts) {
+    s += " [" + std::to_string(r.ue4Min) + "-" + std::to_string(r.ue4Max) + " " +
+         std::to_string(r.ue5Min) + "-" + std::to_string(r.ue5Max) + (r.scriptOffsets ? " script" : "") + "]";
+  }
+  return s;
+}
+
+TEST(HeaderReader, RecognisesEveryBuiltLayoutAndReportsWhereTheBuilderPutThings) {
+  for (const Layout& layout : vantrel_test::Layouts()) {
+    SCOPED_TRACE(layout.label);
+    const RealPackage p = vantrel_test::BuildRealPackage(
+        vantrel_test::StandardSpec(layout, "Chars", "Hero", layout.standardExports, 7));
+    const PackageHeader h = Read(p.uasset);
+    ASSERT_TRUE(h.recognised) << Describe(h);
+    EXPECT_EQ(h.legacyFileVersion, layout.legacyFileVersion);
+    EXPECT_EQ(h.cooked, layout.cooked);
+    EXPECT_EQ(h.versioned, !layout.cooked);
+    EXPECT_EQ(h.packageNameAt, p.packageNamePos);
+    EXPECT_EQ(h.nameOffset, p.nameOffset);
+    EXPECT_EQ(h.nameEntries, p.nameEntries);
+    EXPECT_EQ(static_cast<uint32_t>(h.totalHeaderSize), p.totalHeaderSize);
+    ASSERT_EQ(h.exports.size(), p.serialOffsets.size());
+    for (size_t i = 0; i < h.exports.size(); ++i) {
+      EXPECT_EQ(static_cast<uint64_t>(h.exports[i].serialOffset), p.serialOffsets[i]);
+    }
+    // The offsets that hold a table's position (not 0 or -1), in file order.
+    std::vector<std::pair<uint32_t, uint32_t>> read, built;
+    for (const vantrel::OffsetField& f : h.offsets) {
+      if (f.value != 0 && f.value != -1) read.push_back({f.at, f.width});
+    }
+    for (const RealPackage::Field& f : p.offsets) built.push_back({f.pos, f.size});
+    EXPECT_EQ(read, built);
+    // The layout the builder wrote is among those that fit.
+    bool covered = false;
+    for (const vantrel::LayoutRange& r : h.layouts) {
+      covered = covered || (r.ue4Min <= layout.ue4Version && layout.ue4Version <= r.ue4Max &&
+                            r.ue5Min <= layout.ue5Version && layout.ue5Version <= r.ue5Max);
+    }
+    EXPECT_TRUE(covered) << Describe(h);
+    printf("%-12s %s\n", layout.label.c_str(), Describe(h).c_str());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using vantrel_test::SetWord;
+using vantrel_test::Word;
+
+RealPackage Standard(const std::string& label, int exports = -1) {
+  const Layout& layout = vantrel_test::LayoutNamed(label);
+  return vantrel_test::BuildRealPackage(vantrel_test::StandardSpec(
+      layout, "Chars", "Hero", exports < 0 ? layout.standardExports : exports, 7));
+}
+
+// A layout that the file's own words rule out does not fit: another LegacyFileVersion, or
+// (versioned files) another stored object version.
+TEST(HeaderReader, DoesNotFitUnderALayoutTheFileDoesNotHave) {
+  struct Case {
+    const char* label;
+    uint32_t at;
+    uint32_t value;
+  };
+  const Case cases[] = {
+      {"4.14", 4, static_cast<uint32_t>(-8)},         // read as UE5
+      {"4.27", 4, static_cast<uint32_t>(-6)},         // read as 4.12/4.13
+      {"4.13", 4, static_cast<uint32_t>(-7)},         // 4.13's 507 is allowed, NumTextureAllocations is not
+      {"5.1", 4, static_cast<uint32_t>(-7)},          // read as UE4
+      {"editor-4.27", 12, 510},                       // stored version 4.15
+      {"editor-4.25", 12, 522},                       // stored version 4.27
+      {"editor-4.20", 12, 400},                       // older than LegacyFileVersion -7 allows
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.label) + " with " + std::to_string(static_cast<int32_t>(c.value)) +
+                 " at " + std::to_string(c.at));
+    RealPackage p = Standard(c.label);
+    ASSERT_TRUE(Read(p.uasset).recognised);
+    SetWord(p.uasset, c.at, c.value);
+    const PackageHeader h = Read(p.uasset);
+    EXPECT_FALSE(h.recognised) << Describe(h);
+    EXPECT_TRUE(h.layouts.empty()) << Describe(h);
+    EXPECT_NE(std::string(h.problem.what), "");
+    EXPECT_LE(h.problem.at, p.uasset.size());
+  }
+}
+
+// Files that are not packages of these versions: the problem is named where it lies.
+TEST(HeaderReader, NamesTheFirstProblemOfAFileThatIsNoPackage) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::string problem;
+    uint64_t at;
+  };
+  const RealPackage p = Standard("4.14");
+  const auto with = [&](uint32_t at, uint32_t value) {
+    Bytes b = p.uasset;
+    SetWord(b, at, value);
+    return b;
+  };
+  const Case cases[] = {
+      {"empty", {}, "no package tag", 0},
+      {"the fixed-position builder's package", vantrel_test::BuildPackage({"/Game/Hero", "Hero"}).bytes,
+       "unknown LegacyFileVersion", 4},
+      {"no tag", with(0, 0x12345678), "no package tag", 0},
+      {"UE3-era version", with(4, 864), "unknown LegacyFileVersion", 4},
+      {"LegacyFileVersion -5", with(4, static_cast<uint32_t>(-5)), "unknown LegacyFileVersion", 4},
+      {"cut inside the version words", Bytes(p.uasset.begin(), p.uasset.begin() + 14),
+       "summary ends early", 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PackageHeader h = Read(c.bytes);
+    EXPECT_FALSE(h.recognised);
+    EXPECT_EQ(h.problem.what, c.problem);
+    EXPECT_EQ(h.problem.at, c.at);
+  }
+}
+
+// A cooked 4.14 file with one export whose bytes read alike as object version 507 (export
+// records of 92 bytes, SerialOffset at +28) and 508 (96 bytes, SerialOffset at +32): words 24,
+// 28 and 32 of the record all hold TotalHeaderSize, which is also the export's size. Both
+// layouts fit and put export 0's SerialOffset in different places: the file is ambiguous.
+Bytes AmbiguousPackage(RealPackage* built) {
+  const Layout& layout = vantrel_test::LayoutNamed("4.14");
+  vantrel_test::PackageSpec spec = vantrel_test::StandardSpec(layout, "Chars", "Hero", 1, 7);
+  const uint32_t headerSize = vantrel_test::BuildRealPackage(spec).totalHeaderSize;
+  spec.exports[0].data.assign(headerSize, '7');
+  *built = vantrel_test::BuildRealPackage(spec);
+  Bytes bytes = built->uasset;
+  const uint32_t record = Word(bytes, 61);
+  SetWord(bytes, record + 24, headerSize);  // ObjectFlags at 508, SerialSize at 507
+  return bytes;
+}
+
+TEST(HeaderReader, AFileThatTwoLayoutsReadDifferentlyIsAmbiguous) {
+  RealPackage built;
+  const Bytes bytes = AmbiguousPackage(&built);
+  const PackageHeader h = Read(bytes);
+  EXPECT_FALSE(h.recognised) << Describe(h);
+  ASSERT_EQ(h.layouts.size(), 1u) << Describe(h);
+  EXPECT_EQ(h.layouts[0].ue4Min, 507);
+  EXPECT_EQ(h.layouts[0].ue4Max, 509);
+  EXPECT_EQ(h.problem.what, std::string("layouts that fit disagree on where the fields are"));
+  EXPECT_EQ(h.problem.at, Word(bytes, 61) + 28u);
+}
+
+// Every cut of a built header, and the header with each of its offsets and counts changed:
+// the reader stays inside the buffer (the sanitizer build checks), a header cut short does not
+// read as consistent, and one whose offsets or counts point elsewhere no longer reads as its
+// own layout (another layout may still read it consistently: a soft package reference read as
+// an FString instead of an FName, say).
+bool Covers(const PackageHeader& h, const Layout& layout) {
+  for (const vantrel::LayoutRange& r : h.layouts) {
+    if (r.ue4Min <= layout.ue4Version && layout.ue4Version <= r.ue4Max &&
+        r.ue5Min <= layout.ue5Version && layout.ue5Version <= r.ue5Max) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int64_t FieldValue(const Bytes& bytes, const RealPackage::Field& f) {
+  const uint64_t low = Word(bytes, f.pos);
+  if (f.size == 4) return static_cast<int32_t>(low);
+  return static_cast<int64_t>(low | uint64_t{Word(bytes, f.pos + 4)} << 32);
+}
+
+void SetField(Bytes& bytes, const RealPackage::Field& f, int64_t value) {
+  SetWord(bytes, f.pos, static_cast<uint32_t>(value));
+  if (f.size == 8) SetWord(bytes, f.pos + 4, static_cast<uint32_t>(static_cast<uint64_t>(value) >> 32));
+}
+
+TEST(HeaderReader, DamagedHeadersDoNotReadAsConsistent) {
+  for (const Layout& layout : vantrel_test::Layouts()) {
+    SCOPED_TRACE(layout.label);
+    const RealPackage p = Standard(layout.label);
+    for (size_t length = 0; length < p.totalHeaderSize; ++length) {
+      const PackageHeader h = Read(Bytes(p.uasset.begin(), p.uasset.begin() + length));
+      ASSERT_FALSE(h.recognised) << "cut at " << length;
+      ASSERT_LE(h.problem.at, length) << "cut at " << length;
+    }
+    for (const RealPackage::Field& f : p.offsets) {
+      for (int64_t change : {int64_t{1}, int64_t{-1}, int64_t{4}, int64_t{1} << 20, int64_t{0x7FFFFFFF}}) {
+        // BulkDataStartOffset may lie further behind the export data than it does.
+        if (f.name == "BulkDataStartOffset" && change > 0) continue;
+        Bytes bytes = p.uasset;
+        SetField(bytes, f, FieldValue(bytes, f) + change);
+        const PackageHeader h = Read(bytes);
+        EXPECT_FALSE(h.recognised && Covers(h, layout)) << f.name << " changed by " << change;
+      }
+    }
+    for (const RealPackage::Field& f : p.counts) {
+      for (int32_t change : {1, -1, 1000, -1000000}) {
+        const int64_t value = FieldValue(p.uasset, f);
+        // What a header cannot tell: the entries of the cell maps and of gatherable text (where
+        // it has an offset) are not read, any number of
+        // names may be referenced from export data, and no preload dependencies are written
+        // as a count of -1 or 0 alike.
+        if ((f.name == "CellExportCount" || f.name == "CellImportCount") && change > 0) continue;
+        if (f.name == "GatherableTextDataCount" && !layout.cooked && change > 0) continue;
+        if (f.name == "NamesReferencedFromExportDataCount" && value + change >= 0 && change < 0) continue;
+        if (f.name == "PreloadDependencyCount" && value == -1 && change == 1) continue;
+        Bytes bytes = p.uasset;
+        SetField(bytes, f, value + change);
+        const PackageHeader h = Read(bytes);
+        EXPECT_FALSE(h.recognised && Covers(h, layout)) << f.name << " changed by " << change;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The builder's damaged headers: every one that breaks a rule of a consistent header no longer
+// reads as its own layout (another layout may read it consistently, as with a soft package
+// reference read as an FString instead of an FName); none makes the reader leave its buffer.
+// What only the .uexp could tell (BulkDataStartOffset past its end, the .uexp missing or cut)
+// is beyond a reader of the .uasset.
+TEST(HeaderReader, RefusesEveryDamagedHeaderThatBreaksARule) {
+  for (const Layout& layout : vantrel_test::Layouts()) {
+    SCOPED_TRACE(layout.label);
+    const RealPackage p = Standard(layout.label);
+    for (const vantrel_test::Mutation& m : vantrel_test::HeaderMutations(p)) {
+      const PackageHeader h = Read(m.uasset);
+      if (!m.breaksHeader || m.uasset == p.uasset) continue;
+      if (layout.split && m.what.find("BulkDataStartOffset") != std::string::npos) continue;
+      EXPECT_FALSE(h.recognised && Covers(h, layout)) << m.what << ": " << Describe(h);
+    }
+  }
+}
+
+// The builder's file that reads consistently as 4.14 and as 4.15: recognised when both readings
+// move the same words, ambiguous (and so left to the fixed positions) when they do not.
+TEST(HeaderReader, TwoReadingsAreRecognisedOnlyWhenTheyMoveTheSameWords) {
+  for (bool disagree : {false, true}) {
+    SCOPED_TRACE(disagree ? "offsets disagree" : "offsets agree");
+    const vantrel_test::AmbiguousPackage a =
+        vantrel_test::BuildAmbiguousPackage("Chars", "Hero", disagree);
+    const PackageHeader h = Read(a.package.uasset);
+    EXPECT_EQ(h.recognised, !disagree) << Describe(h);
+    EXPECT_FALSE(h.layouts.empty()) << Describe(h);
+    bool as414 = false, as415 = false;
+    for (const vantrel::LayoutRange& r : h.layouts) {
+      as414 = as414 || (r.ue4Min <= 508 && 508 <= r.ue4Max);
+      as415 = as415 || (r.ue4Min <= 510 && 510 <= r.ue4Max);
+    }
+    EXPECT_TRUE(as414 && as415) << Describe(h);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The reader's name hashes (several bytes per step) against the builder's (one byte per step)
+// on names of every length up to 40, letters of both cases and bytes above 0x7F included.
+TEST(HeaderReader, NameHashesAgreeWithTheBuilders) {
+  uint32_t x = 12345;
+  for (int round = 0; round < 2000; ++round) {
+    std::string name;
+    const size_t length = static_cast<size_t>(round % 41);
+    for (size_t i = 0; i < length; ++i) {
+      x = x * 1103515245u + 12345u;
+      name.push_back(static_cast<char>(1 + (x >> 16) % 255));
+    }
+    const vantrel::NameHashes h = vantrel::HashNarrowName(
+        reinterpret_cast<const unsigned char*>(name.data()), static_cast<uint32_t>(name.size()));
+    ASSERT_EQ(h.nonCasePreserving, vantrel_test::NonCasePreservingNameHash(name)) << round;
+    ASSERT_EQ(h.casePreserving, vantrel_test::CasePreservingNameHash(name)) << round;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+#include "args.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+
+namespace vantrel_cli {
+
+namespace {
+
+struct Option {
+  const char* name;
+  bool rename, check, batch;  // the verbs that take it
+};
+
+const Option kOptions[] = {
+    {"--help", true, true, true},           {"--summary", true, false, false},
+    {"--no-companions", true, false, true}, {"--no-check", true, false, true},
+    {"--json", false, true, false},         {"--batch", true, false, true},
+    {"-j", false, false, true},             {"--jobs", false, false, true},
+};
+
+const char* VerbName(Verb verb) {
+  switch (verb) {
+    case Verb::kCheck: return "check";
+    case Verb::kBatch: return "batch";
+    default: return "rename";
+  }
+}
+
+size_t Distance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+std::string Unknown(const std::string& option) {
+  std::string best;
+  size_t bestDistance = 3;
+  for (const Option& known : kOptions) {
+    const size_t d = Distance(option, known.name);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = known.name;
+    }
+  }
+  return "unknown option " + option + (best.empty() ? "" : " (did you mean " + best + "?)");
+}
+
+bool Takes(const Option& option, Verb verb) {
+  return verb == Verb::kCheck ? option.check : verb == Verb::kBatch ? option.batch : option.rename;
+}
+
+bool ParseJobs(const std::string& text, unsigned* jobs) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  *jobs = static_cast<unsigned>(atoi(text.c_str()));
+  return *jobs > 0;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine line;
+  size_t i = 0;
+  if (!arguments.empty()) {
+    const std::string& first = arguments[0];
+    if (first == "check") line.verb = Verb::kCheck, i = 1;
+    else if (first == "batch") line.verb = Verb::kBatch, i = 1;
+    else if (first == "rename") line.verb = Verb::kRename, i = 1;
+    else if (first == "help") {
+      line.verb = Verb::kHelp;
+      line.helpTopic = arguments.size() > 1 ? arguments[1] : "";
+      if (!line.helpTopic.empty() && line.helpTopic != "check" && line.helpTopic != "batch" &&
+          line.helpTopic != "rename") {
+        line.error = "no help on " + line.helpTopic + " (verbs: rename, check, batch)";
+      }
+      return line;
+    }
+  }
+  const Verb given = line.verb;
+  bool optionsEnd = false;
+  for (; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (optionsEnd || a.empty() || a[0] != '-' || a == "-") {
+      line.paths.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      optionsEnd = true;
+      continue;
+    }
+    if (a == "--help" || a == "-h") {
+      line.helpTopic = i == 0 ? "" : VerbName(given);
+      line.verb = Verb::kHelp;
+      return line;
+    }
+    if (a == "--batch") {
+      if (line.verb == Verb::kCheck) {
+        line.error = "--batch is not an option of check";
+        return line;
+      }
+      line.verb = Verb::kBatch;
+      continue;
+    }
+    std::string name = a, value;
+    const size_t equals = a.find('=');
+    if (a.compare(0, 2, "--") == 0 && equals != std::string::npos) {
+      name = a.substr(0, equals);
+      value = a.substr(equals + 1);
+    } else if (a.compare(0, 2, "-j") == 0 && a.size() > 2) {
+      name = "-j";
+      value = a.substr(2);
+    }
+    const Option* known = nullptr;
+    for (const Option& option : kOptions) {
+      if (name == option.name) known = &option;
+    }
+    if (known == nullptr) {
+      line.error = Unknown(a);
+      return line;
+    }
+    if (name == "-j" || name == "--jobs") {
+      if (value.empty() && equals == std::string::npos && a.size() == name.size()) {
+        if (i + 1 >= arguments.size()) {
+          line.error = name + " needs a number of threads";
+          return line;
+        }
+        value = arguments[++i];
+      }
+      if (!ParseJobs(value, &line.jobs)) {
+        line.error = name + " needs a number of threads from 1 to 9999, not \"" + value + "\"";
+        return line;
+      }
+    } else if (!value.empty()) {
+      line.error = name + " takes no value";
+      return line;
+    } else if (name == "--summary") {
+      line.summary = true;
+    } else if (name == "--no-companions") {
+      line.companions = false;
+    } else if (name == "--no-check") {
+      line.check = false;
+    } else if (name == "--json") {
+      line.json = true;
+    }
+    // Checked once the verb is known (--batch may come after the option).
+    (void)known;
+  }
+  for (const Option& option : kOptions) {
+    const bool used = (line.summary && std::string(option.name) == "--summary") ||
+                      (!line.companions && std::string(option.name) == "--no-companions") ||
+                      (!line.check && std::string(option.name) == "--no-check") ||
+                      (line.json && std::string(option.name) == "--json") ||
+                      (line.jobs != 0 && std::string(option.name) == "-j");
+    if (used && !Takes(option, line.verb)) {
+      line.error = std::string(option.name) + " is not an option of " + VerbName(line.verb);
+      return line;
+    }
+  }
+  switch (line.verb) {
+    case Verb::kRename:
+      if (line.paths.size() != 3) {
+        line.error = "rename takes three paths, FIRST SECOND OUTPUT; got " +
+                     std::to_string(line.paths.size());
+      }
+      break;
+    case Verb::kCheck:
+      if (line.paths.empty()) line.error = "check takes one or more packages; got none";
+      break;
+    case Verb::kBatch:
+      if (line.paths.size() != 1) {
+        line.error = "batch takes one list file; got " + std::to_string(line.paths.size()) + " paths";
+      } else {
+        line.list = line.paths[0];
+        line.paths.clear();
+      }
+      break;
+    case Verb::kHelp:
+      break;
+  }
+  return line;
+}
+
+}  // namespace vantrel_cli

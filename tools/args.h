@@ -1,0 +1,30 @@
+// The command line: a verb (rename, the default; check; batch; help) with its options and
+// paths, or what is wrong with it.
+#ifndef VANTREL_TOOLS_ARGS_H
+#define VANTREL_TOOLS_ARGS_H
+
+#include <string>
+#include <vector>
+
+namespace vantrel_cli {
+
+enum class Verb { kRename, kCheck, kBatch, kHelp };
+
+struct CommandLine {
+  Verb verb = Verb::kRename;
+  std::string helpTopic;       // kHelp: "", "rename", "check" or "batch"
+  bool json = false;           // check --json
+  bool summary = false;        // rename --summary
+  bool companions = true;      // --no-companions turns off
+  bool check = true;           // --no-check turns off
+  unsigned jobs = 0;           // batch -j N; 0: the processor count
+  std::string list;            // batch LIST
+  std::vector<std::string> paths;
+  std::string error;           // not empty: what is wrong with the command line
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+}  // namespace vantrel_cli
+
+#endif

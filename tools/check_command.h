@@ -1,0 +1,15 @@
+// The check verb: a report per package, as text or as JSON lines.
+#ifndef VANTREL_TOOLS_CHECK_COMMAND_H
+#define VANTREL_TOOLS_CHECK_COMMAND_H
+
+#include <string>
+#include <vector>
+
+namespace vantrel_cli {
+
+// Returns the exit status: 0 all consistent, 1 one is not, 2 one cannot be read.
+int RunCheck(const std::vector<std::string>& packages, bool json);
+
+}  // namespace vantrel_cli
+
+#endif

@@ -1,0 +1,204 @@
+#include "check_report.h"
+
+#include <ctype.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include "engine_versions.h"
+#include "files.h"
+#include "package/header.h"
+
+namespace vantrel_cli {
+
+namespace {
+
+const unsigned char kPackageTag[4] = {0xC1, 0x83, 0x2A, 0x9E};
+
+bool SameLetters(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (tolower(static_cast<unsigned char>(a[i])) != tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+// A package path whose last part is name: /Game/Characters/Hero for Hero.
+bool IsPathOf(const std::string& text, const std::string& name) {
+  return text.size() > name.size() + 1 && text[0] == '/' && text[text.size() - name.size() - 1] == '/' &&
+         SameLetters(text.substr(text.size() - name.size()), name);
+}
+
+void SetProblem(CheckReport* report, const std::string& what, uint64_t at, const std::string& file) {
+  report->verdict = Verdict::kInconsistent;
+  report->problem = what;
+  report->problemAt = at;
+  report->problemHasPosition = true;
+  report->problemFile = file;
+}
+
+void DescribeLayouts(const vantrel::PackageHeader& header, CheckReport* report) {
+  if (header.layouts.empty()) return;
+  int32_t ue4Min = header.layouts.front().ue4Min, ue4Max = header.layouts.front().ue4Max;
+  int32_t ue5Min = header.layouts.front().ue5Min, ue5Max = header.layouts.front().ue5Max;
+  for (const vantrel::LayoutRange& layout : header.layouts) {
+    ue4Min = std::min(ue4Min, layout.ue4Min);
+    ue4Max = std::max(ue4Max, layout.ue4Max);
+    ue5Min = std::min(ue5Min, layout.ue5Min);
+    ue5Max = std::max(ue5Max, layout.ue5Max);
+  }
+  report->releases = ReleasesOf(ue4Min, ue4Max, ue5Min, ue5Max);
+  auto range = [](int32_t low, int32_t high) {
+    return low == high ? std::to_string(low) : std::to_string(low) + "-" + std::to_string(high);
+  };
+  report->objectVersions = "UE4 " + range(ue4Min, ue4Max);
+  if (ue5Max > 0) report->objectVersions += ", UE5 " + range(ue5Min, ue5Max);
+}
+
+// The two strings a rename replaces must be the package's own: its path and its object's name
+// (UE4), or the summary's PackageName and the name map's path (UE5).
+void CheckIdentity(CheckReport* report) {
+  const std::string& name = report->searchedName;
+  if (report->strings.size() < 2) {
+    report->identityNote = "fewer than two strings hold \"" + name + "\"; a rename of it fails";
+    return;
+  }
+  const std::string& first = report->strings[0].text;
+  const std::string& second = report->strings[1].text;
+  const bool ue5 = report->legacyFileVersion <= -8;
+  const bool pathAndName = (IsPathOf(first, name) && SameLetters(second, name)) ||
+                           (SameLetters(first, name) && IsPathOf(second, name));
+  const bool twoPaths = ue5 && IsPathOf(first, name) && IsPathOf(second, name);
+  report->identityOk = pathAndName || twoPaths;
+  if (!report->identityOk) {
+    report->identityNote = "the strings a rename replaces, \"" + first + "\" and \"" + second +
+                           "\", are not the package's path (/.../" + name +
+                           ") and its object's name (" + name + "): a rename would replace "
+                           "other names";
+  }
+}
+
+// Export data against the file, or against the .uexp beside it (package format, section 6).
+void CheckExportData(const vantrel::PackageHeader& header, const std::vector<char>& data,
+                     CheckReport* report) {
+  uint64_t end = static_cast<uint64_t>(header.totalHeaderSize);
+  for (const vantrel::ExportRecord& record : header.exports) {
+    if (record.serialOffset >= 0 && record.serialSize >= 0) {
+      end = std::max(end, static_cast<uint64_t>(record.serialOffset + record.serialSize));
+    }
+  }
+  const Companion* uexp = nullptr;
+  for (const Companion& companion : report->companions) {
+    if (companion.extension == ".uexp") uexp = &companion;
+  }
+  const uint64_t size = data.size();
+  if (uexp == nullptr) {
+    if (end > size) {
+      report->split = true;
+      SetProblem(report, "the .uexp is missing: the export data runs to byte " +
+                             std::to_string(end) + " (as if .uasset and .uexp were one file), "
+                             "behind the end of the file", size, report->path);
+    }
+    return;
+  }
+  if (static_cast<uint64_t>(header.totalHeaderSize) != size) {
+    SetProblem(report, "a .uexp lies beside a package whose header (TotalHeaderSize " +
+                           std::to_string(header.totalHeaderSize) + ") is not the whole file",
+               static_cast<uint64_t>(header.totalHeaderSize), report->path);
+    return;
+  }
+  report->split = true;
+  const uint64_t whole = size + uexp->size;
+  std::vector<char> tail;
+  std::string reason;
+  bool tagged = false;
+  if (uexp->size >= 4 && ReadRange(uexp->path, uexp->size - 4, 4, &tail, &reason) && tail.size() == 4) {
+    tagged = memcmp(tail.data(), kPackageTag, 4) == 0;
+  }
+  const uint64_t dataEnd = tagged ? whole - 4 : whole;
+  int64_t bulkStart = -1, dataResources = -1;
+  for (const vantrel::OffsetField& field : header.offsets) {
+    if (field.kind == vantrel::OffsetKind::kBulkDataStartOffset) bulkStart = field.value;
+    if (field.kind == vantrel::OffsetKind::kDataResourceOffset) dataResources = field.value;
+  }
+  // Bulk data may follow the exports in the .uexp, from BulkDataStartOffset on. A UE4 header
+  // does not say how much; from UE5 1009 the data resource table does, so a UE5 .uexp longer
+  // than its export data needs that table.
+  const bool ue5 = report->legacyFileVersion <= -8;
+  const bool bulkFollows = end < dataEnd && bulkStart >= 0 && static_cast<uint64_t>(bulkStart) == end &&
+                           (!ue5 || dataResources > 0);
+  if (end != dataEnd && !bulkFollows) {
+    SetProblem(report, "the export data ends at byte " + std::to_string(end - size) +
+                           " of the .uexp, which holds " + std::to_string(dataEnd - size) +
+                           " bytes" + (tagged ? " before its tag" : "") +
+                           (end < dataEnd ? ", and no bulk data accounts for the rest" : ""),
+               std::min(end, dataEnd) - size, uexp->path);
+    return;
+  }
+  if (bulkStart > 0 && static_cast<uint64_t>(bulkStart) < end) {
+    SetProblem(report, "BulkDataStartOffset (" + std::to_string(bulkStart) +
+                           ") lies in front of the end of the export data (" + std::to_string(end) + ")",
+               end, report->path);
+  }
+}
+
+}  // namespace
+
+CheckReport CheckPackage(const std::string& path, const std::string& searchedName) {
+  CheckReport report;
+  report.path = path;
+  report.searchedName = searchedName;
+  std::vector<char> data;
+  std::string reason;
+  uint64_t fileSize = 0;
+  if (KindOf(path, &fileSize) == Kind::kFile && fileSize >= (uint64_t{1} << 32)) {
+    report.problem = "cannot read " + path + ": it is 4 GiB or larger";
+    return report;
+  }
+  if (!ReadWhole(path, &data, &reason)) {
+    report.problem = "cannot read " + path + ": " + reason;
+    return report;
+  }
+  if (data.size() >= (uint64_t{1} << 32)) {
+    report.problem = "cannot read " + path + ": it is 4 GiB or larger";
+    return report;
+  }
+  report.size = data.size();
+  report.companions = FindCompanions(path);
+
+  vantrel::PackageHeader header;
+  vantrel::ReadPackageHeader(data.data(), static_cast<uint32_t>(data.size()), &header);
+  report.tagged = header.tagged;
+  report.legacyFileVersion = header.legacyFileVersion;
+  report.versioned = header.versioned;
+  report.fileVersionUE4 = header.fileVersionUE4;
+  report.fileVersionUE5 = header.fileVersionUE5;
+  report.layoutKnown = !header.layouts.empty();
+  report.cooked = report.layoutKnown && header.cooked;
+  DescribeLayouts(header, &report);
+  report.headerShift = header.recognised;
+  report.strings = StringsHolding(searchedName, data);
+  CheckIdentity(&report);
+
+  report.verdict = Verdict::kConsistent;
+  if (!header.tagged) {
+    SetProblem(&report, "not a package file: it does not start with the package tag", 0, path);
+  } else if (!header.recognised) {
+    SetProblem(&report, header.problem.what != nullptr ? header.problem.what : "the header does not read",
+               header.problem.at, path);
+  } else {
+    CheckExportData(header, data, &report);
+  }
+  if (report.verdict == Verdict::kConsistent && !report.identityOk) {
+    report.verdict = Verdict::kInconsistent;
+    report.problem = report.identityNote;
+    if (!report.strings.empty()) {
+      report.problemAt = report.strings[0].entry;
+      report.problemHasPosition = true;
+      report.problemFile = path;
+    }
+  }
+  return report;
+}
+
+}  // namespace vantrel_cli

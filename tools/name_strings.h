@@ -1,0 +1,24 @@
+// The strings of a package that hold its base name, found with the library's own search: the
+// first two are those a rename replaces, later ones keep the package's old name.
+#ifndef VANTREL_TOOLS_NAME_STRINGS_H
+#define VANTREL_TOOLS_NAME_STRINGS_H
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+namespace vantrel_cli {
+
+struct NameString {
+  uint32_t entry;    // the name entry's position (the string's start - 4)
+  std::string text;  // the string's bytes, without its terminator
+};
+
+// Every zero-terminated string of data holding name, in file order (case-insensitive, as the
+// library compares). The library's search decides the first two.
+std::vector<NameString> StringsHolding(const std::string& name, const std::vector<char>& data);
+
+}  // namespace vantrel_cli
+
+#endif
