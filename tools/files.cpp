@@ -22,6 +22,15 @@ namespace {
 
 std::atomic<unsigned> temporarySerial{0};
 
+// A UTF-8 path opened for binary reading, or nullptr with errno set.
+FILE* OpenToRead(const std::string& path) {
+#if defined(_WIN32)
+  return _wfopen(Utf8ToWide(path).c_str(), L"rb");
+#else
+  return fopen(path.c_str(), "rb");
+#endif
+}
+
 #if defined(_WIN32)
 std::string SystemText(DWORD code) {
   wchar_t* text = nullptr;
@@ -92,11 +101,7 @@ bool ReadWhole(const std::string& path, std::vector<char>* bytes, std::string* r
     *reason = "it is a folder";
     return false;
   }
-#if defined(_WIN32)
-  FILE* in = _wfopen(Utf8ToWide(path).c_str(), L"rb");
-#else
-  FILE* in = fopen(path.c_str(), "rb");
-#endif
+  FILE* in = OpenToRead(path);
   if (in == nullptr) {
     *reason = strerror(errno);
     return false;
@@ -113,11 +118,7 @@ bool ReadWhole(const std::string& path, std::vector<char>* bytes, std::string* r
 bool ReadRange(const std::string& path, uint64_t offset, size_t count, std::vector<char>* bytes,
                std::string* reason) {
   bytes->assign(count, 0);
-#if defined(_WIN32)
-  FILE* in = _wfopen(Utf8ToWide(path).c_str(), L"rb");
-#else
-  FILE* in = fopen(path.c_str(), "rb");
-#endif
+  FILE* in = OpenToRead(path);
   if (in == nullptr) {
     *reason = strerror(errno);
     return false;

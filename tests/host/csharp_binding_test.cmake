@@ -24,16 +24,9 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "mcs could not compile the binding and its test")
 endif()
 
-file(REAL_PATH ${LIBRARY_DIR}/libVantrelLib.so library)
-if("$ENV{LD_LIBRARY_PATH}" STREQUAL "")
-  set(library_path ${LIBRARY_DIR})
-else()
-  set(library_path "${LIBRARY_DIR}:$ENV{LD_LIBRARY_PATH}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/binding_environment.cmake)
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${library_path}
-          VANTREL_EXPECTED_LIBRARY=${library}
-          VANTREL_LAYOUT_HEADER=${SOURCE_DIR}/package/layout.h ${MONO} --debug ${program}
+  COMMAND ${CMAKE_COMMAND} -E env ${binding_environment} ${MONO} --debug ${program}
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the C# binding test failed")

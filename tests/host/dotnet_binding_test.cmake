@@ -4,16 +4,9 @@
 #         -P dotnet_binding_test.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
-file(REAL_PATH ${LIBRARY_DIR}/libVantrelLib.so library)
-if("$ENV{LD_LIBRARY_PATH}" STREQUAL "")
-  set(library_path ${LIBRARY_DIR})
-else()
-  set(library_path "${LIBRARY_DIR}:$ENV{LD_LIBRARY_PATH}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/binding_environment.cmake)
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${library_path}
-          VANTREL_EXPECTED_LIBRARY=${library}
-          VANTREL_LAYOUT_HEADER=${SOURCE_DIR}/package/layout.h
+  COMMAND ${CMAKE_COMMAND} -E env ${binding_environment}
           ${SOURCE_DIR}/scripts/dotnet test
           ${SOURCE_DIR}/bindings/csharp/test/dotnet/VantrelLib.Tests.csproj
           --artifacts-path ${WORK_DIR} -nologo -v:q --logger "console;verbosity=normal"
