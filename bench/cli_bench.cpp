@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
   uint64_t bytes = 0;
   for (int i = 0; i < kPackages; ++i) {
     const std::string hero = Name("Hero", i), villain = Name("Villain", i);
-    const auto a = vantrel_test::BuildRealPackage(vantrel_test::StandardSpec(layout, "Chars", hero, 12, 2 * i));
-    const auto b = vantrel_test::BuildRealPackage(vantrel_test::StandardSpec(layout, "Chars", villain, 12, 2 * i + 1));
+    const auto a = vantrel_test::BuildRealPackage(vantrel_test::StandardPlan(layout, "Chars", hero, 12, 2 * i));
+    const auto b = vantrel_test::BuildRealPackage(vantrel_test::StandardPlan(layout, "Chars", villain, 12, 2 * i + 1));
     vantrel_test::WriteRealPackage((root / "in").string(), hero, a);
     vantrel_test::WriteRealPackage((root / "in").string(), villain, b);
     bytes += b.uasset.size() + b.uexp.size();

@@ -13,7 +13,7 @@ std::vector<BundledSample> BundledSamples() {
     uint32_t seed = 1;
     for (const char* base : {"Hero", "Villain"}) {
       samples.push_back({kind.folder, base,
-                         BuildRealPackage(StandardSpec(layout, "Characters", base, 4, seed++))});
+                         BuildRealPackage(StandardPlan(layout, "Characters", base, 4, seed++))});
     }
   }
   return samples;

@@ -124,7 +124,7 @@ AmbiguousPackage BuildAmbiguousPackage(const std::string& folder, const std::str
                                        bool offsetsDisagree) {
   // Start from a cooked 4.15 package with one export (the 4.14 reading's generation holds
   // the export count where the 4.15 reading has its generation count).
-  RealPackage p = BuildRealPackage(StandardSpec(LayoutNamed("4.15"), folder, base, 1, 1));
+  RealPackage p = BuildRealPackage(StandardPlan(LayoutNamed("4.15"), folder, base, 1, 1));
   Bytes& b = p.uasset;
   const uint32_t names = static_cast<uint32_t>(p.nameEntries.size());
   SetWord(b, 105, 1);      // 4.15: Guid's last word; 4.14: GenerationCount

@@ -131,9 +131,9 @@ void CheckIndex(int32_t index, size_t size, const char* what) {
   }
 }
 
-int32_t NoneIndex(const PackageSpec& spec) {
-  for (size_t i = 0; i < spec.names.size(); ++i) {
-    if (spec.names[i] == "None") return static_cast<int32_t>(i);
+int32_t NoneIndex(const PackagePlan& plan) {
+  for (size_t i = 0; i < plan.names.size(); ++i) {
+    if (plan.names[i] == "None") return static_cast<int32_t>(i);
   }
   throw std::invalid_argument("the name map has no None");
 }
@@ -182,17 +182,17 @@ const Layout& LayoutNamed(const std::string& label) {
   throw std::invalid_argument("no layout " + label);
 }
 
-RealPackage BuildRealPackage(const PackageSpec& spec) {
-  const Layout& L = spec.layout;
+RealPackage BuildRealPackage(const PackagePlan& plan) {
+  const Layout& L = plan.layout;
   const int32_t v4 = L.ue4Version, v5 = L.ue5Version, lfv = L.legacyFileVersion;
   const bool cooked = L.cooked, editor = !L.cooked;
-  if (spec.exports.empty()) throw std::invalid_argument("a package needs an export");
+  if (plan.exports.empty()) throw std::invalid_argument("a package needs an export");
   if (v5 >= 1018) throw std::invalid_argument("import type hierarchies are not built");
   if (lfv > -6 || lfv < -9) throw std::invalid_argument("LegacyFileVersion out of range");
-  const size_t nameCount = spec.names.size();
-  const int32_t exportCount = static_cast<int32_t>(spec.exports.size());
+  const size_t nameCount = plan.names.size();
+  const int32_t exportCount = static_cast<int32_t>(plan.exports.size());
   int32_t preloadTotal = 0;
-  for (const ExportSpec& e : spec.exports) {
+  for (const ExportPlan& e : plan.exports) {
     CheckIndex(e.objectName, nameCount, "export");
     preloadTotal += static_cast<int32_t>(e.preloadDependencies.size());
   }
@@ -226,7 +226,7 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
   if (v5 < 1016) w.Later("TotalHeaderSize", 4, true);
   if (v5) {
     package.packageNamePos = w.Pos();
-    w.FString(spec.packageName);
+    w.FString(plan.packageName);
   } else {
     w.FString("None");
   }
@@ -250,7 +250,7 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
   }
   w.Count("ExportCount", exportCount);
   w.Later("ExportOffset", 4, true);
-  w.Count("ImportCount", static_cast<int32_t>(spec.imports.size()));
+  w.Count("ImportCount", static_cast<int32_t>(plan.imports.size()));
   w.Later("ImportOffset", 4, true);
   if (v5 >= 1015) {
     w.Count("CellExportCount", 0);
@@ -267,7 +267,7 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
     w.Later("DependsOffset", 4, true);
   }
   if (v4 >= 384) {
-    w.Count("SoftPackageReferencesCount", static_cast<int32_t>(spec.softPackageReferences.size()));
+    w.Count("SoftPackageReferencesCount", static_cast<int32_t>(plan.softPackageReferences.size()));
     w.Later("SoftPackageReferencesOffset", 4, true);
   }
   if (v4 >= 510) w.Later("SearchableNamesOffset", 4, true);
@@ -312,7 +312,7 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
     w.Count("NamesReferencedFromExportDataCount", static_cast<int32_t>(nameCount));
   }
   if (v5 >= 1002) w.I64(-1);  // PayloadTocOffset
-  const bool dataResources = v5 >= 1009 && !spec.bulkData.empty();
+  const bool dataResources = v5 >= 1009 && !plan.bulkData.empty();
   if (dataResources) {
     w.Later("DataResourceOffset", 4, true);
   } else if (v5 >= 1009) {
@@ -322,7 +322,7 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
   // Name map.
   package.nameOffset = w.Pos();
   w.Set("NameOffset", w.Pos());
-  for (const std::string& name : spec.names) {
+  for (const std::string& name : plan.names) {
     package.nameEntries.push_back(w.Pos());
     const bool ascii = std::all_of(name.begin(), name.end(),
                                    [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
@@ -350,8 +350,8 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
   // Import map.
   uint32_t start = w.Pos();
   w.Set("ImportOffset", start);
-  const int32_t none = editor && v4 >= 520 ? NoneIndex(spec) : 0;
-  for (const ImportSpec& i : spec.imports) {
+  const int32_t none = editor && v4 >= 520 ? NoneIndex(plan) : 0;
+  for (const ImportPlan& i : plan.imports) {
     CheckIndex(i.classPackage, nameCount, "import class package");
     CheckIndex(i.className, nameCount, "import class");
     CheckIndex(i.objectName, nameCount, "import object");
@@ -369,7 +369,7 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
   w.Set("ExportOffset", start);
   int32_t firstDependency = 0;
   for (int32_t e = 0; e < exportCount; ++e) {
-    const ExportSpec& x = spec.exports[static_cast<size_t>(e)];
+    const ExportPlan& x = plan.exports[static_cast<size_t>(e)];
     const std::string n = "[" + std::to_string(e) + "]";
     w.I32(x.classIndex);
     w.I32(0);                 // SuperIndex
@@ -420,12 +420,12 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
   if (v4 >= 384) {
     start = w.Pos();
     w.Set("SoftPackageReferencesOffset", start);
-    for (int32_t r : spec.softPackageReferences) {
+    for (int32_t r : plan.softPackageReferences) {
       CheckIndex(r, nameCount, "soft package reference");
       if (v4 >= 514) {
         w.FName(r);
       } else {
-        w.FString(spec.names[static_cast<size_t>(r)]);
+        w.FString(plan.names[static_cast<size_t>(r)]);
       }
     }
     AddTable(package, "SoftPackageReferences", start, w.Pos());
@@ -433,8 +433,8 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
   if (v4 >= 510) {
     start = w.Pos();
     w.Set("SearchableNamesOffset", start);
-    w.I32(static_cast<int32_t>(spec.searchableNames.size()));
-    for (const auto& s : spec.searchableNames) {
+    w.I32(static_cast<int32_t>(plan.searchableNames.size()));
+    for (const auto& s : plan.searchableNames) {
       w.I32(s.first);
       w.I32(static_cast<int32_t>(s.second.size()));
       for (int32_t n : s.second) {
@@ -448,17 +448,17 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
   std::vector<uint32_t> thumbnailData;
   if (editor) {
     start = w.Pos();
-    for (const ThumbnailSpec& t : spec.thumbnails) {
+    for (const ThumbnailPlan& t : plan.thumbnails) {
       thumbnailData.push_back(w.Pos());
       w.Raw(t.data);
     }
     AddTable(package, "ThumbnailData", start, w.Pos());
     start = w.Pos();
     w.Set("ThumbnailTableOffset", start);
-    w.I32(static_cast<int32_t>(spec.thumbnails.size()));
-    for (size_t t = 0; t < spec.thumbnails.size(); ++t) {
-      w.FString(spec.thumbnails[t].className);
-      w.FString(spec.thumbnails[t].objectPath);
+    w.I32(static_cast<int32_t>(plan.thumbnails.size()));
+    for (size_t t = 0; t < plan.thumbnails.size(); ++t) {
+      w.FString(plan.thumbnails[t].className);
+      w.FString(plan.thumbnails[t].objectPath);
       const std::string name = "ThumbnailOffset[" + std::to_string(t) + "]";
       w.Later(name, 4, true);
       w.Set(name, thumbnailData[t]);
@@ -473,8 +473,8 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
   if (cooked) {
     w.I32(0);
   } else {
-    w.I32(static_cast<int32_t>(spec.assets.size()));
-    for (const AssetSpec& a : spec.assets) {
+    w.I32(static_cast<int32_t>(plan.assets.size()));
+    for (const AssetPlan& a : plan.assets) {
       w.FString(a.objectPath);
       w.FString(a.className);
       w.I32(static_cast<int32_t>(a.tags.size()));
@@ -488,7 +488,7 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
   if (dependencyData) {
     start = w.Pos();
     w.Set("DependencyDataOffset", start);
-    w.Raw(spec.assetDependencyData);
+    w.Raw(plan.assetDependencyData);
     AddTable(package, "AssetDependencyData", start, w.Pos());
   }
 
@@ -496,7 +496,7 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
     start = w.Pos();
     w.Set("PreloadDependencyOffset", start);
     w.Set("PreloadDependencyCount", preloadTotal ? preloadTotal : -1);
-    for (const ExportSpec& x : spec.exports) {
+    for (const ExportPlan& x : plan.exports) {
       for (int32_t d : x.preloadDependencies) w.I32(d);
     }
     AddTable(package, "PreloadDependencies", start, w.Pos());
@@ -511,17 +511,17 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
     w.U32(0);                                           // flags
     w.I64(0);                                           // offset in the bulk data
     w.I64(-1);                                          // duplicate offset: none
-    w.I64(static_cast<int64_t>(spec.bulkData.size()));  // size
-    w.I64(static_cast<int64_t>(spec.bulkData.size()));  // raw size
+    w.I64(static_cast<int64_t>(plan.bulkData.size()));  // size
+    w.I64(static_cast<int64_t>(plan.bulkData.size()));  // raw size
     w.I32(1);                                           // outer: export 0
     w.U32(0);                                           // legacy bulk data flags
     AddTable(package, "DataResources", start, w.Pos());
   }
 
-  if (spec.headerPadding) {  // some UE5 cooks: zeros up to TotalHeaderSize
+  if (plan.headerPadding) {  // some UE5 cooks: zeros up to TotalHeaderSize
     if (!cooked) throw std::invalid_argument("only cooked headers are padded");
     start = w.Pos();
-    for (uint32_t i = 0; i < spec.headerPadding; ++i) w.U8(0);
+    for (uint32_t i = 0; i < plan.headerPadding; ++i) w.U8(0);
     AddTable(package, "Padding", start, w.Pos());
   }
 
@@ -530,7 +530,7 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
   w.Set("TotalHeaderSize", package.totalHeaderSize);
   uint64_t serial = package.totalHeaderSize;
   for (int32_t e = 0; e < exportCount; ++e) {
-    const ExportSpec& x = spec.exports[static_cast<size_t>(e)];
+    const ExportPlan& x = plan.exports[static_cast<size_t>(e)];
     const std::string n = "[" + std::to_string(e) + "]";
     w.Set("SerialSize" + n, static_cast<int64_t>(x.data.size()));
     w.Set("SerialOffset" + n, static_cast<int64_t>(serial));
@@ -542,7 +542,7 @@ RealPackage BuildRealPackage(const PackageSpec& spec) {
   // off the closing tag.
   package.bulkDataStartOffset = serial;
   w.Set("BulkDataStartOffset", static_cast<int64_t>(serial));
-  w.Raw(spec.bulkData);
+  w.Raw(plan.bulkData);
   if (lfv > -9) w.U32(kPackageTag);
 
   for (const Pending& p : w.pending) {

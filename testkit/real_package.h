@@ -24,10 +24,10 @@ struct Layout {
   bool cooked;                // PKG_FilterEditorOnly, unversioned (version fields written as 0)
   bool split;                 // export data goes to a companion .uexp
   // Beyond the interface the others code against:
-  int32_t standardExports = 3;         // how many exports StandardSpec gives this layout
+  int32_t standardExports = 3;         // how many exports StandardPlan gives this layout
   bool unversionedProperties = false;  // PKG_UnversionedProperties (UE5 cooks); from UE5 1010 an
                                        // export record without it carries the script offsets
-  bool bulkData = false;               // StandardSpec gives the package a bulk payload
+  bool bulkData = false;               // StandardPlan gives the package a bulk payload
 };
 
 // The layouts the tests go over: cooked 4.14 (one export and several), 4.15, 4.16-4.26 (each
@@ -37,7 +37,7 @@ struct Layout {
 const std::vector<Layout>& Layouts();
 const Layout& LayoutNamed(const std::string& label);
 
-struct ExportSpec {
+struct ExportPlan {
   int32_t objectName;  // index into names
   int32_t classIndex;  // object index (negative: import -1-i)
   Bytes data;          // the export's serialised bytes (SerialSize = data.size())
@@ -45,40 +45,40 @@ struct ExportSpec {
   // version 507 and later); their total is the summary's PreloadDependencyCount (-1 when none).
   std::vector<int32_t> preloadDependencies = {};
 };
-struct ImportSpec {
+struct ImportPlan {
   int32_t classPackage, className, objectName;  // name indices
   int32_t outerIndex;
   int32_t packageName = -1;  // editor, object version 520 and later; -1: the "None" name
 };
 
 // Editor packages only.
-struct ThumbnailSpec {
+struct ThumbnailPlan {
   std::string className, objectPath;  // object path without the package name
   Bytes data;                         // the thumbnail's bytes, written as they are
 };
-struct AssetSpec {
+struct AssetPlan {
   std::string objectPath, className;                      // /Game/Chars/Hero.Hero, StaticMesh
   std::vector<std::pair<std::string, std::string>> tags;  // key, value
 };
 
-struct PackageSpec {
+struct PackagePlan {
   Layout layout;
   std::string packageName;         // UE5: the summary's PackageName (/Game/Chars/Hero);
                                    // UE4: ignored, FolderName is "None"
   std::vector<std::string> names;  // the whole name map, in this order (the builder never sorts);
                                    // UTF-8, a name that is not pure ASCII is written as UTF-16
-  std::vector<ImportSpec> imports;
-  std::vector<ExportSpec> exports;  // at least one
+  std::vector<ImportPlan> imports;
+  std::vector<ExportPlan> exports;  // at least one
   // Soft package references: name indices (written as FNames from object version 514, before as
   // FStrings of the names' texts).
   std::vector<int32_t> softPackageReferences;
   // Searchable names (object version 510 and later): an object index and the name indices.
   std::vector<std::pair<int32_t, std::vector<int32_t>>> searchableNames;
   // Editor layouts: the thumbnails (data, then the table), the asset registry's assets and, from
-  // object version 521, the bytes at its DependencyDataOffset (not read by anyone). StandardSpec
+  // object version 521, the bytes at its DependencyDataOffset (not read by anyone). StandardPlan
   // gives one thumbnail and one asset for export 0. Cooked layouts write none of these.
-  std::vector<ThumbnailSpec> thumbnails;
-  std::vector<AssetSpec> assets;
+  std::vector<ThumbnailPlan> thumbnails;
+  std::vector<AssetPlan> assets;
   Bytes assetDependencyData;
   // Bulk data, written behind the export data (in the .uexp of a split package), where
   // BulkDataStartOffset points; from UE5 1009 a data resource table in the header describes it.
@@ -118,17 +118,17 @@ struct RealPackage {
   uint64_t bulkDataStartOffset;  // counts over both files for a split package
 };
 
-RealPackage BuildRealPackage(const PackageSpec& spec);
+RealPackage BuildRealPackage(const PackagePlan& plan);
 
-// A ready spec: a package /Game/<folder>/<base> with names [package path, ..., base, ...],
+// A ready plan: a package /Game/<folder>/<base> with names [package path, ..., base, ...],
 // exportCount exports whose data is seeded by `seed` (different seeds: different content).
-PackageSpec StandardSpec(const Layout& layout, const std::string& folder, const std::string& base,
+PackagePlan StandardPlan(const Layout& layout, const std::string& folder, const std::string& base,
                          int exportCount, uint32_t seed);
 
 // The content package with the identity package's strings in the places a rename replaces: UE4:
 // the package path entry and the bare object name entry of the name map; UE5: the summary's
-// PackageName and the name map's package path entry. Both must come from StandardSpec.
-PackageSpec RenamedStandardSpec(const PackageSpec& identity, const PackageSpec& content);
+// PackageName and the name map's package path entry. Both must come from StandardPlan.
+PackagePlan RenamedStandardPlan(const PackagePlan& identity, const PackagePlan& content);
 
 // Writes <folder>/<base>.uasset (+ .uexp when split); returns the .uasset's path.
 std::string WriteRealPackage(const std::string& folder, const std::string& base,

@@ -416,10 +416,10 @@ TEST_F(Cli, RealLayoutsCheckAndRename) {
     const std::string in = mods + "/" + plain, to = out + "/" + plain;
     fs::create_directories(P(in));
     fs::create_directories(P(to));
-    const auto heroSpec = vantrel_test::StandardSpec(layout, "Characters", "Hero", 3, 1);
-    const auto villainSpec = vantrel_test::StandardSpec(layout, "Characters", "Villain", 3, 2);
-    const auto villain = vantrel_test::BuildRealPackage(villainSpec);
-    vantrel_test::WriteRealPackage(in, "Hero", vantrel_test::BuildRealPackage(heroSpec));
+    const auto heroPlan = vantrel_test::StandardPlan(layout, "Characters", "Hero", 3, 1);
+    const auto villainPlan = vantrel_test::StandardPlan(layout, "Characters", "Villain", 3, 2);
+    const auto villain = vantrel_test::BuildRealPackage(villainPlan);
+    vantrel_test::WriteRealPackage(in, "Hero", vantrel_test::BuildRealPackage(heroPlan));
     vantrel_test::WriteRealPackage(in, "Villain", villain);
 
     const ProgramRun check = Go({"check", in + "/Hero.uasset", in + "/Villain.uasset"});
@@ -429,7 +429,7 @@ TEST_F(Cli, RealLayoutsCheckAndRename) {
     const ProgramRun run = Go({in + "/Hero.uasset", in + "/Villain.uasset", to + "/Hero.uasset"});
     EXPECT_EQ(run.status, 0) << label << "\n" << run.out << run.err;
     EXPECT_TRUE(Contains(run.out, "  verdict:    consistent\n")) << label << "\n" << run.out;
-    const auto expected = vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardSpec(heroSpec, villainSpec));
+    const auto expected = vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardPlan(heroPlan, villainPlan));
     EXPECT_EQ(Get(to + "/Hero.uasset"), expected.uasset) << label;
     EXPECT_EQ(Exists(to + "/Hero.uexp"), layout.split) << label;
     if (layout.split) {
@@ -443,7 +443,7 @@ TEST_F(Cli, RealLayoutsCheckAndRename) {
 // rename, which replaced the wrong strings.
 TEST_F(Cli, ANameInsideAnotherNameIsSaidPlainly) {
   const vantrel_test::Layout& layout = vantrel_test::LayoutNamed("4.27");
-  auto hat = vantrel_test::StandardSpec(layout, "Gear", "Hat", 3, 1);
+  auto hat = vantrel_test::StandardPlan(layout, "Gear", "Hat", 3, 1);
   hat.names.insert(hat.names.begin(), "/Game/Chat/ChatBox");
   for (auto& i : hat.imports) {
     for (int32_t* name : {&i.classPackage, &i.className, &i.objectName}) ++*name;
@@ -452,7 +452,7 @@ TEST_F(Cli, ANameInsideAnotherNameIsSaidPlainly) {
   for (int32_t& reference : hat.softPackageReferences) ++reference;
   vantrel_test::WriteRealPackage(mods, "Hat", vantrel_test::BuildRealPackage(hat));
   vantrel_test::WriteRealPackage(
-      mods, "Cap", vantrel_test::BuildRealPackage(vantrel_test::StandardSpec(layout, "Gear", "Cap", 3, 2)));
+      mods, "Cap", vantrel_test::BuildRealPackage(vantrel_test::StandardPlan(layout, "Gear", "Cap", 3, 2)));
   const std::string plainly = "NOT consistent: the strings a rename replaces, \"/Game/Chat/ChatBox\" and "
                               "\"/Game/Gear/Hat\", are not the package's path (/.../Hat) and its "
                               "object's name (Hat): a rename would replace other names";
@@ -471,12 +471,12 @@ TEST_F(Cli, ANameInsideAnotherNameIsSaidPlainly) {
 // What check finds wrong in a split package, and where.
 TEST_F(Cli, CheckFindsTheFirstProblem) {
   const vantrel_test::Layout& layout = vantrel_test::LayoutNamed("4.27-split");
-  const auto hero = vantrel_test::BuildRealPackage(vantrel_test::StandardSpec(layout, "Characters", "Hero", 4, 1));
-  const auto villain = vantrel_test::BuildRealPackage(vantrel_test::StandardSpec(layout, "Characters", "Villain", 3, 2));
+  const auto hero = vantrel_test::BuildRealPackage(vantrel_test::StandardPlan(layout, "Characters", "Hero", 4, 1));
+  const auto villain = vantrel_test::BuildRealPackage(vantrel_test::StandardPlan(layout, "Characters", "Villain", 3, 2));
   // UE5 without bulk data: a .uexp longer than the export data is another package's too.
   const vantrel_test::Layout& ue5 = vantrel_test::LayoutNamed("5.6-split");
-  const auto hero5 = vantrel_test::BuildRealPackage(vantrel_test::StandardSpec(ue5, "Characters", "Hero", 3, 1));
-  const auto villain5 = vantrel_test::BuildRealPackage(vantrel_test::StandardSpec(ue5, "Characters", "Villain", 4, 2));
+  const auto hero5 = vantrel_test::BuildRealPackage(vantrel_test::StandardPlan(ue5, "Characters", "Hero", 3, 1));
+  const auto villain5 = vantrel_test::BuildRealPackage(vantrel_test::StandardPlan(ue5, "Characters", "Villain", 4, 2));
   struct Case {
     const char* what;
     Bytes uasset, uexp;  // no .uexp when empty
@@ -485,7 +485,7 @@ TEST_F(Cli, CheckFindsTheFirstProblem) {
   };
   Bytes cut(hero.uasset.begin(), hero.uasset.begin() + 100);
   const auto single = vantrel_test::BuildRealPackage(
-      vantrel_test::StandardSpec(vantrel_test::LayoutNamed("4.27"), "Characters", "Hero", 3, 1));
+      vantrel_test::StandardPlan(vantrel_test::LayoutNamed("4.27"), "Characters", "Hero", 3, 1));
   const Case cases[] = {
       {"consistent", hero.uasset, hero.uexp, 0, ""},
       {"missing .uexp", hero.uasset, Bytes(), 1, "NOT consistent: the .uexp is missing"},

@@ -45,7 +45,7 @@ Job MakeJob(const TempFolder& folder, int t) {
     const vantrel_test::Layout& layout = vantrel_test::LayoutNamed("4.27");
     const auto real = [&](const std::string& base, int exports) {
       return vantrel_test::BuildRealPackage(
-                 vantrel_test::StandardSpec(layout, "Chars", base, exports, static_cast<uint32_t>(t)))
+                 vantrel_test::StandardPlan(layout, "Chars", base, exports, static_cast<uint32_t>(t)))
           .uasset;
     };
     vantrel_test::WriteFile(first, real(name, 1));

@@ -22,7 +22,7 @@ namespace {
 
 using vantrel_test::Bytes;
 using vantrel_test::Layout;
-using vantrel_test::PackageSpec;
+using vantrel_test::PackagePlan;
 using vantrel_test::RealPackage;
 using vantrel_test::TempFolder;
 
@@ -71,14 +71,14 @@ TEST(HeaderRename, WritesWhatTheBuilderWritesForTheSecondsContentUnderTheFirstsN
   for (const Layout& layout : vantrel_test::Layouts()) {
     for (const NamePair& pair : kPairs) {
       SCOPED_TRACE(layout.label + ", " + pair.what);
-      const PackageSpec a = vantrel_test::StandardSpec(layout, pair.firstFolder, pair.firstBase,
+      const PackagePlan a = vantrel_test::StandardPlan(layout, pair.firstFolder, pair.firstBase,
                                                        layout.standardExports, 11);
-      const PackageSpec b = vantrel_test::StandardSpec(layout, pair.secondFolder,
+      const PackagePlan b = vantrel_test::StandardPlan(layout, pair.secondFolder,
                                                        pair.secondBase, layout.standardExports, 29);
       const RealPackage first = vantrel_test::BuildRealPackage(a);
       const RealPackage second = vantrel_test::BuildRealPackage(b);
       const RealPackage expected =
-          vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardSpec(a, b));
+          vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardPlan(a, b));
       // The content in a .uexp does not change: the host copies it beside the output.
       ASSERT_EQ(expected.uexp, second.uexp);
 
@@ -106,9 +106,9 @@ TEST(HeaderRename, ACooked414PackageWithOneExportComesOutAsTheFixedPositionsWrit
   for (const NamePair& pair : kPairs) {
     SCOPED_TRACE(pair.what);
     const RealPackage first = vantrel_test::BuildRealPackage(
-        vantrel_test::StandardSpec(layout, pair.firstFolder, pair.firstBase, 1, 3));
+        vantrel_test::StandardPlan(layout, pair.firstFolder, pair.firstBase, 1, 3));
     const RealPackage second = vantrel_test::BuildRealPackage(
-        vantrel_test::StandardSpec(layout, pair.secondFolder, pair.secondBase, 1, 5));
+        vantrel_test::StandardPlan(layout, pair.secondFolder, pair.secondBase, 1, 5));
     unsigned int f1 = 0, f2 = 0, s1 = 0, s2 = 0;
     std::string ignored;
     vantrel_reference::FindTwoStringPositions(pair.firstBase, first.uasset.data(),
@@ -198,9 +198,9 @@ TEST(HeaderRename, ADamagedSecondPackageGetsTheFixedPositions) {
   for (const char* label : labels) {
     const Layout& layout = vantrel_test::LayoutNamed(label);
     const RealPackage hero = vantrel_test::BuildRealPackage(
-        vantrel_test::StandardSpec(layout, "Chars", "Hero", layout.standardExports, 3));
+        vantrel_test::StandardPlan(layout, "Chars", "Hero", layout.standardExports, 3));
     const RealPackage villain = vantrel_test::BuildRealPackage(
-        vantrel_test::StandardSpec(layout, "Chars", "Villain", layout.standardExports, 5));
+        vantrel_test::StandardPlan(layout, "Chars", "Villain", layout.standardExports, 5));
     std::vector<std::pair<std::string, Bytes>> damaged;
     for (uint32_t cut = villain.nameEntries.back() + 16; cut < villain.totalHeaderSize; cut += 97) {
       damaged.push_back({"cut at " + std::to_string(cut),
@@ -237,14 +237,14 @@ TEST(HeaderRename, ADamagedSecondPackageGetsTheFixedPositions) {
 TEST(HeaderRename, AReplacedStringInsideExportDataIsRefused) {
   const Layout& layout = vantrel_test::LayoutNamed("4.27");
   const RealPackage hero = vantrel_test::BuildRealPackage(
-      vantrel_test::StandardSpec(layout, "Chars", "Hero", 3, 3));
-  vantrel_test::PackageSpec spec = vantrel_test::StandardSpec(layout, "Chars", "Villain", 3, 5);
-  for (std::string& name : spec.names) {
+      vantrel_test::StandardPlan(layout, "Chars", "Hero", 3, 3));
+  vantrel_test::PackagePlan plan = vantrel_test::StandardPlan(layout, "Chars", "Villain", 3, 5);
+  for (std::string& name : plan.names) {
     if (name == "Villain") name = "Vill";
   }
   const std::string inData = std::string("\0\x10\0\0\0VillainPalette", 20) + std::string(1, '\0');
-  spec.exports[1].data.insert(spec.exports[1].data.begin() + 8, inData.begin(), inData.end());
-  const Pair p{"Hero", "Villain", hero.uasset, vantrel_test::BuildRealPackage(spec).uasset};
+  plan.exports[1].data.insert(plan.exports[1].data.begin() + 8, inData.begin(), inData.end());
+  const Pair p{"Hero", "Villain", hero.uasset, vantrel_test::BuildRealPackage(plan).uasset};
   vantrel::PackageHeader h;
   ASSERT_TRUE(vantrel::ReadPackageHeader(p.second.data(), static_cast<uint32_t>(p.second.size()), &h));
   Bytes out;
@@ -265,7 +265,7 @@ TEST(HeaderRename, AnOffsetThatWouldLeaveItsFieldIsRefused) {
     layout.split = true;
     const auto build = [&](const char* base) {
       RealPackage p = vantrel_test::BuildRealPackage(
-          vantrel_test::StandardSpec(layout, "Chars", base, layout.standardExports, 3));
+          vantrel_test::StandardPlan(layout, "Chars", base, layout.standardExports, 3));
       const bool wide = layout.ue4Version >= 511;
       const int64_t top = wide ? INT64_MAX - 2 : INT32_MAX - 2;
       // Export 0 fills everything up to top; the others are empty and start there.
@@ -307,9 +307,9 @@ TEST(HeaderRename, AnOffsetThatWouldLeaveItsFieldIsRefused) {
 // which a UE5 first package's PackageName (followed by its flags) cannot give.
 TEST(HeaderRename, PackagesOfTwoEngineVersions) {
   const RealPackage ue4 = vantrel_test::BuildRealPackage(
-      vantrel_test::StandardSpec(vantrel_test::LayoutNamed("4.27"), "Chars", "Hero", 3, 3));
+      vantrel_test::StandardPlan(vantrel_test::LayoutNamed("4.27"), "Chars", "Hero", 3, 3));
   const RealPackage ue5 = vantrel_test::BuildRealPackage(
-      vantrel_test::StandardSpec(vantrel_test::LayoutNamed("5.1"), "Chars", "Villain", 3, 5));
+      vantrel_test::StandardPlan(vantrel_test::LayoutNamed("5.1"), "Chars", "Villain", 3, 5));
   Bytes out;
   std::string firstCut;
   Outcome o = RenamePair({"Hero", "Villain", ue4.uasset, ue5.uasset}, &out);
@@ -321,9 +321,9 @@ TEST(HeaderRename, PackagesOfTwoEngineVersions) {
   EXPECT_EQ(Word(out, h.packageFlagsAt), Word(ue5.uasset, ue5.packageNamePos + 4 + path.size() + 4));
 
   const RealPackage ue5Hero = vantrel_test::BuildRealPackage(
-      vantrel_test::StandardSpec(vantrel_test::LayoutNamed("5.1"), "Chars", "Hero", 3, 3));
+      vantrel_test::StandardPlan(vantrel_test::LayoutNamed("5.1"), "Chars", "Hero", 3, 3));
   const RealPackage ue4Villain = vantrel_test::BuildRealPackage(
-      vantrel_test::StandardSpec(vantrel_test::LayoutNamed("4.27"), "Chars", "Villain", 3, 5));
+      vantrel_test::StandardPlan(vantrel_test::LayoutNamed("4.27"), "Chars", "Villain", 3, 5));
   o = RenamePair({"Hero", "Villain", ue5Hero.uasset, ue4Villain.uasset}, &out, &firstCut);
   EXPECT_EQ(o.result, 0);
   EXPECT_NE(o.printed.find(vantrel_test::Format(VANTREL_MSG_BAD_LAYOUT, firstCut)), std::string::npos)
@@ -339,7 +339,7 @@ namespace {
 // is renamed by its header.
 TEST(HeaderRename, AnAmbiguousSecondPackageGetsTheFixedPositions) {
   const RealPackage hero = vantrel_test::BuildRealPackage(
-      vantrel_test::StandardSpec(vantrel_test::LayoutNamed("4.14"), "Chars", "Hero", 1, 3));
+      vantrel_test::StandardPlan(vantrel_test::LayoutNamed("4.14"), "Chars", "Hero", 1, 3));
   for (bool disagree : {true, false}) {
     SCOPED_TRACE(disagree ? "offsets disagree" : "offsets agree");
     const vantrel_test::AmbiguousPackage villain =
@@ -372,8 +372,8 @@ TEST(HeaderRename, ZeroPaddingInFrontOfTotalHeaderSize) {
   for (const char* label : {"4.27", "5.1", "5.6"}) {
     SCOPED_TRACE(label);
     const Layout& layout = vantrel_test::LayoutNamed(label);
-    PackageSpec a = vantrel_test::StandardSpec(layout, "Chars", "Hero", 3, 3);
-    PackageSpec b = vantrel_test::StandardSpec(layout, "Chars", "Villain", 3, 5);
+    PackagePlan a = vantrel_test::StandardPlan(layout, "Chars", "Hero", 3, 3);
+    PackagePlan b = vantrel_test::StandardPlan(layout, "Chars", "Villain", 3, 5);
     a.headerPadding = 12;
     b.headerPadding = 20;
     const Pair p{"Hero", "Villain", vantrel_test::BuildRealPackage(a).uasset,
@@ -383,7 +383,7 @@ TEST(HeaderRename, ZeroPaddingInFrontOfTotalHeaderSize) {
     Bytes out;
     const Outcome o = RenamePair(p, &out);
     EXPECT_EQ(o.result, 1);
-    EXPECT_TRUE(out == vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardSpec(a, b)).uasset);
+    EXPECT_TRUE(out == vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardPlan(a, b)).uasset);
   }
 }
 
@@ -395,8 +395,8 @@ namespace {
 // must be the package the builder writes with Hero's names and Villain's content. Returns how the
 // reader saw Villain.
 vantrel::PackageHeader ExpectRenameAsBuilt(const Layout& layout, const char* villainFolder) {
-  const PackageSpec a = vantrel_test::StandardSpec(layout, "Chars", "Hero", 3, 3);
-  const PackageSpec b = vantrel_test::StandardSpec(layout, villainFolder, "Villain", 3, 5);
+  const PackagePlan a = vantrel_test::StandardPlan(layout, "Chars", "Hero", 3, 3);
+  const PackagePlan b = vantrel_test::StandardPlan(layout, villainFolder, "Villain", 3, 5);
   const Pair p{"Hero", "Villain", vantrel_test::BuildRealPackage(a).uasset,
                vantrel_test::BuildRealPackage(b).uasset};
   vantrel::PackageHeader h{};
@@ -404,7 +404,7 @@ vantrel::PackageHeader ExpectRenameAsBuilt(const Layout& layout, const char* vil
   Bytes out;
   const Outcome o = RenamePair(p, &out);
   EXPECT_EQ(o.result, 1);
-  EXPECT_TRUE(out == vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardSpec(a, b)).uasset);
+  EXPECT_TRUE(out == vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardPlan(a, b)).uasset);
   return h;
 }
 

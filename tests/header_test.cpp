@@ -40,7 +40,7 @@ TEST(HeaderReader, RecognisesEveryBuiltLayoutAndReportsWhereTheBuilderPutThings)
   for (const Layout& layout : vantrel_test::Layouts()) {
     SCOPED_TRACE(layout.label);
     const RealPackage p = vantrel_test::BuildRealPackage(
-        vantrel_test::StandardSpec(layout, "Chars", "Hero", layout.standardExports, 7));
+        vantrel_test::StandardPlan(layout, "Chars", "Hero", layout.standardExports, 7));
     const PackageHeader h = Read(p.uasset);
     ASSERT_TRUE(h.recognised) << Describe(h);
     EXPECT_EQ(h.legacyFileVersion, layout.legacyFileVersion);
@@ -81,7 +81,7 @@ using vantrel_test::Word;
 
 RealPackage Standard(const std::string& label, int exports = -1) {
   const Layout& layout = vantrel_test::LayoutNamed(label);
-  return vantrel_test::BuildRealPackage(vantrel_test::StandardSpec(
+  return vantrel_test::BuildRealPackage(vantrel_test::StandardPlan(
       layout, "Chars", "Hero", exports < 0 ? layout.standardExports : exports, 7));
 }
 
@@ -155,10 +155,10 @@ TEST(HeaderReader, NamesTheFirstProblemOfAFileThatIsNoPackage) {
 // layouts fit and put export 0's SerialOffset in different places: the file is ambiguous.
 Bytes AmbiguousPackage(RealPackage* built) {
   const Layout& layout = vantrel_test::LayoutNamed("4.14");
-  vantrel_test::PackageSpec spec = vantrel_test::StandardSpec(layout, "Chars", "Hero", 1, 7);
-  const uint32_t headerSize = vantrel_test::BuildRealPackage(spec).totalHeaderSize;
-  spec.exports[0].data.assign(headerSize, '7');
-  *built = vantrel_test::BuildRealPackage(spec);
+  vantrel_test::PackagePlan plan = vantrel_test::StandardPlan(layout, "Chars", "Hero", 1, 7);
+  const uint32_t headerSize = vantrel_test::BuildRealPackage(plan).totalHeaderSize;
+  plan.exports[0].data.assign(headerSize, '7');
+  *built = vantrel_test::BuildRealPackage(plan);
   Bytes bytes = built->uasset;
   const uint32_t record = Word(bytes, 61);
   SetWord(bytes, record + 24, headerSize);  // ObjectFlags at 508, SerialSize at 507

@@ -27,9 +27,9 @@ using vantrel_test::Bytes;
 using vantrel_test::Layout;
 using vantrel_test::LayoutNamed;
 using vantrel_test::Layouts;
-using vantrel_test::PackageSpec;
+using vantrel_test::PackagePlan;
 using vantrel_test::RealPackage;
-using vantrel_test::StandardSpec;
+using vantrel_test::StandardPlan;
 
 // Bit by bit, without tables: the zlib CRC-32 and the older most-significant-bit-first CRC the
 // name map's two hashes are made with.
@@ -658,8 +658,8 @@ std::string Label(const testing::TestParamInfo<Layout>& info) {
 
 class EveryLayout : public testing::TestWithParam<Layout> {
  protected:
-  PackageSpec Spec(const std::string& base, uint32_t seed) const {
-    return StandardSpec(GetParam(), "Chars", base, GetParam().standardExports, seed);
+  PackagePlan Plan(const std::string& base, uint32_t seed) const {
+    return StandardPlan(GetParam(), "Chars", base, GetParam().standardExports, seed);
   }
 };
 
@@ -668,7 +668,7 @@ INSTANTIATE_TEST_SUITE_P(Builder, EveryLayout, testing::ValuesIn(Layouts()), Lab
 TEST_P(EveryLayout, HeaderIsConsistent) {
   for (const char* base : {"Hero", "Villain"}) {
     SCOPED_TRACE(base);
-    const RealPackage p = BuildRealPackage(Spec(base, base[0] == 'H' ? 1 : 2));
+    const RealPackage p = BuildRealPackage(Plan(base, base[0] == 'H' ? 1 : 2));
     const Walk w = WalkPackage(p, GetParam());
     for (const std::string& e : w.errors) ADD_FAILURE() << e;
   }
@@ -676,11 +676,11 @@ TEST_P(EveryLayout, HeaderIsConsistent) {
 
 // What the builder reports agrees with what the walker reads from the bytes.
 TEST_P(EveryLayout, ReportedPositionsAreTheWalkedOnes) {
-  const PackageSpec spec = Spec("Hero", 1);
-  const RealPackage p = BuildRealPackage(spec);
+  const PackagePlan plan = Plan("Hero", 1);
+  const RealPackage p = BuildRealPackage(plan);
   const Walk w = WalkPackage(p, GetParam());
   ASSERT_TRUE(w.errors.empty());
-  EXPECT_EQ(spec.names, w.names);
+  EXPECT_EQ(plan.names, w.names);
   EXPECT_EQ(p.nameEntries, w.nameEntries);
   EXPECT_EQ(uint32_t(Value(w, "NameOffset")), p.nameOffset);
   EXPECT_EQ(uint32_t(Value(w, "TotalHeaderSize")), p.totalHeaderSize);
@@ -695,10 +695,10 @@ TEST_P(EveryLayout, ReportedPositionsAreTheWalkedOnes) {
     EXPECT_EQ(w.movingOffsets[i].pos, p.offsets[i].pos) << p.offsets[i].name;
     EXPECT_EQ(w.movingOffsets[i].size, p.offsets[i].size) << p.offsets[i].name;
   }
-  for (size_t i = 0; i < spec.exports.size(); ++i) {
-    EXPECT_EQ(spec.exports[i].objectName, w.exports[i].objectName);
-    EXPECT_EQ(spec.exports[i].classIndex, w.exports[i].classIndex);
-    EXPECT_EQ(int64_t(spec.exports[i].data.size()), w.exports[i].serialSize.value);
+  for (size_t i = 0; i < plan.exports.size(); ++i) {
+    EXPECT_EQ(plan.exports[i].objectName, w.exports[i].objectName);
+    EXPECT_EQ(plan.exports[i].classIndex, w.exports[i].classIndex);
+    EXPECT_EQ(int64_t(plan.exports[i].data.size()), w.exports[i].serialSize.value);
   }
 }
 
@@ -723,17 +723,17 @@ std::vector<uint32_t> StringsHolding(const Bytes& b, const std::string& name) {
 TEST_P(EveryLayout, BaseNameOnlyInNamesAndStrings) {
   for (const char* base : {"Hero", "Villain"}) {
     SCOPED_TRACE(base);
-    const PackageSpec spec = Spec(base, 7);
-    const RealPackage p = BuildRealPackage(spec);
+    const PackagePlan plan = Plan(base, 7);
+    const RealPackage p = BuildRealPackage(plan);
     const std::vector<uint32_t> hits = StringsHolding(p.uasset, base);
     ASSERT_GE(hits.size(), 2u);
     const std::string path = "/Game/Chars/" + std::string(base);
     const size_t pathIndex =
-        std::find(spec.names.begin(), spec.names.end(), path) - spec.names.begin();
+        std::find(plan.names.begin(), plan.names.end(), path) - plan.names.begin();
     const size_t baseIndex =
-        std::find(spec.names.begin(), spec.names.end(), base) - spec.names.begin();
-    ASSERT_LT(pathIndex, spec.names.size());
-    ASSERT_LT(baseIndex, spec.names.size());
+        std::find(plan.names.begin(), plan.names.end(), base) - plan.names.begin();
+    ASSERT_LT(pathIndex, plan.names.size());
+    ASSERT_LT(baseIndex, plan.names.size());
     if (GetParam().ue5Version) {
       EXPECT_EQ(p.packageNamePos + 4, hits[0]);
       EXPECT_EQ(p.nameEntries[pathIndex] + 4, hits[1]);
@@ -746,11 +746,11 @@ TEST_P(EveryLayout, BaseNameOnlyInNamesAndStrings) {
   }
 }
 
-// The renamed spec differs from the content spec only in the replaced strings, and only there
+// The renamed plan differs from the content plan only in the replaced strings, and only there
 // does the package built from it differ in its strings.
-TEST_P(EveryLayout, RenamedSpecKeepsTheContent) {
-  const PackageSpec hero = Spec("Hero", 1), villain = Spec("Villain", 2);
-  const PackageSpec renamed = vantrel_test::RenamedStandardSpec(hero, villain);
+TEST_P(EveryLayout, RenamedPlanKeepsTheContent) {
+  const PackagePlan hero = Plan("Hero", 1), villain = Plan("Villain", 2);
+  const PackagePlan renamed = vantrel_test::RenamedStandardPlan(hero, villain);
   ASSERT_EQ(villain.names.size(), renamed.names.size());
   int changed = 0;
   for (size_t i = 0; i < villain.names.size(); ++i) changed += villain.names[i] != renamed.names[i];
@@ -769,8 +769,8 @@ TEST(Builder, SplitPackageIsTheSingleFileCut) {
     Layout single = LayoutNamed(label);
     single.split = false;
     const RealPackage split =
-        BuildRealPackage(StandardSpec(LayoutNamed(label), "Chars", "Hero", 3, 5));
-    const RealPackage whole = BuildRealPackage(StandardSpec(single, "Chars", "Hero", 3, 5));
+        BuildRealPackage(StandardPlan(LayoutNamed(label), "Chars", "Hero", 3, 5));
+    const RealPackage whole = BuildRealPackage(StandardPlan(single, "Chars", "Hero", 3, 5));
     Bytes joined = split.uasset;
     joined.insert(joined.end(), split.uexp.begin(), split.uexp.end());
     EXPECT_EQ(whole.uasset, joined);
@@ -780,19 +780,19 @@ TEST(Builder, SplitPackageIsTheSingleFileCut) {
 
 // The builder writes names in the order given, hashes following each text.
 TEST(Builder, NamesInTheGivenOrder) {
-  PackageSpec spec = StandardSpec(LayoutNamed("4.27"), "Chars", "Hero", 1, 1);
-  std::reverse(spec.names.begin(), spec.names.end());
-  const int32_t n = int32_t(spec.names.size());
-  for (auto& i : spec.imports) {
+  PackagePlan plan = StandardPlan(LayoutNamed("4.27"), "Chars", "Hero", 1, 1);
+  std::reverse(plan.names.begin(), plan.names.end());
+  const int32_t n = int32_t(plan.names.size());
+  for (auto& i : plan.imports) {
     i.classPackage = n - 1 - i.classPackage, i.className = n - 1 - i.className;
     i.objectName = n - 1 - i.objectName;
   }
-  for (auto& e : spec.exports) e.objectName = n - 1 - e.objectName;
-  for (auto& r : spec.softPackageReferences) r = n - 1 - r;
-  const RealPackage p = BuildRealPackage(spec);
-  const Walk w = WalkPackage(p, spec.layout);
+  for (auto& e : plan.exports) e.objectName = n - 1 - e.objectName;
+  for (auto& r : plan.softPackageReferences) r = n - 1 - r;
+  const RealPackage p = BuildRealPackage(plan);
+  const Walk w = WalkPackage(p, plan.layout);
   EXPECT_TRUE(w.errors.empty());
-  EXPECT_EQ(spec.names, w.names);
+  EXPECT_EQ(plan.names, w.names);
 }
 
 // A name that is not pure ASCII is stored as UTF-16 (negative length), its hashes over its
@@ -803,15 +803,15 @@ TEST(Builder, NonAsciiNamesAreUtf16) {
       "e";  // Épée
   for (const char* label : {"4.14", "4.27", "5.1", "editor-4.27"}) {
     SCOPED_TRACE(label);
-    PackageSpec spec = StandardSpec(LayoutNamed(label), "Chars", "Hero", 2, 1);
-    spec.names.push_back(epee);
-    spec.names.push_back("\xD0\x94\xD1\x80\xD0\xB0\xD0\xBA\xD0\xBE\xD0\xBD");  // Дракон
-    spec.exports[1].objectName = int32_t(spec.names.size() - 2);
-    const RealPackage p = BuildRealPackage(spec);
-    const Walk w = WalkPackage(p, spec.layout);
+    PackagePlan plan = StandardPlan(LayoutNamed(label), "Chars", "Hero", 2, 1);
+    plan.names.push_back(epee);
+    plan.names.push_back("\xD0\x94\xD1\x80\xD0\xB0\xD0\xBA\xD0\xBE\xD0\xBD");  // Дракон
+    plan.exports[1].objectName = int32_t(plan.names.size() - 2);
+    const RealPackage p = BuildRealPackage(plan);
+    const Walk w = WalkPackage(p, plan.layout);
     for (const std::string& e : w.errors) ADD_FAILURE() << e;
-    EXPECT_EQ(spec.names, w.names);
-    const uint32_t entry = p.nameEntries[spec.names.size() - 2];
+    EXPECT_EQ(plan.names, w.names);
+    const uint32_t entry = p.nameEntries[plan.names.size() - 2];
     EXPECT_EQ(uint32_t(-5), vantrel_test::Word(p.uasset, entry));  // 4 units and the terminator
     EXPECT_EQ(entry + 4 + 10 + 4, p.nameEntries.back());
   }
@@ -822,14 +822,14 @@ TEST(Builder, NonAsciiNamesAreUtf16) {
 TEST(Builder, PaddedHeader) {
   for (const char* label : {"4.27", "5.3-bulk", "5.6"}) {
     SCOPED_TRACE(label);
-    PackageSpec spec = StandardSpec(LayoutNamed(label), "Chars", "Hero", 2, 1);
-    const RealPackage plain = BuildRealPackage(spec);
-    spec.headerPadding = 12;
-    const RealPackage padded = BuildRealPackage(spec);
+    PackagePlan plan = StandardPlan(LayoutNamed(label), "Chars", "Hero", 2, 1);
+    const RealPackage plain = BuildRealPackage(plan);
+    plan.headerPadding = 12;
+    const RealPackage padded = BuildRealPackage(plan);
     EXPECT_EQ(plain.totalHeaderSize + 12, padded.totalHeaderSize);
     EXPECT_EQ(plain.uasset.size() + 12, padded.uasset.size());
-    EXPECT_TRUE(WalkPackage(padded, spec.layout, true).errors.empty());
-    EXPECT_FALSE(WalkPackage(padded, spec.layout, false).errors.empty());
+    EXPECT_TRUE(WalkPackage(padded, plan.layout, true).errors.empty());
+    EXPECT_FALSE(WalkPackage(padded, plan.layout, false).errors.empty());
   }
 }
 
@@ -882,7 +882,7 @@ TEST(FixedPositions, AreTheFieldsOfTheFormatsTable) {
   for (const FixedRow& row : rows) {
     SCOPED_TRACE(row.layout);
     const Layout& l = LayoutNamed(row.layout);
-    const RealPackage p = BuildRealPackage(StandardSpec(l, "Chars", "Hero", l.standardExports, 3));
+    const RealPackage p = BuildRealPackage(StandardPlan(l, "Chars", "Hero", l.standardExports, 3));
     const Walk w = WalkPackage(p, l);
     ASSERT_TRUE(w.errors.empty());
     for (int i = 0; i < 7; ++i) {
@@ -910,7 +910,7 @@ TEST(FixedPositions, AreTheFieldsOfTheFormatsTable) {
 // Every mutation said to break the header breaks a rule the walker checks; the walker never
 // reads outside the bytes it is given (the sanitizer builds run this too).
 TEST_P(EveryLayout, DamagedHeadersBreakTheRules) {
-  const RealPackage p = BuildRealPackage(Spec("Hero", 1));
+  const RealPackage p = BuildRealPackage(Plan("Hero", 1));
   const std::vector<vantrel_test::Mutation> all = vantrel_test::HeaderMutations(p);
   EXPECT_EQ(
       p.totalHeaderSize + 4 * p.offsets.size() + 3 * p.counts.size() + (GetParam().split ? 2 : 0),

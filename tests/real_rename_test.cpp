@@ -17,9 +17,9 @@ namespace {
 using vantrel_test::BuildRealPackage;
 using vantrel_test::Bytes;
 using vantrel_test::Layout;
-using vantrel_test::PackageSpec;
+using vantrel_test::PackagePlan;
 using vantrel_test::RealPackage;
-using vantrel_test::StandardSpec;
+using vantrel_test::StandardPlan;
 using vantrel_test::TempFolder;
 
 struct Renamed {
@@ -32,8 +32,8 @@ struct Renamed {
 // Writes both packages, renames the second under the first's names, builds the expected one.
 Renamed RenameBuilt(const Layout& layout, const std::string& identityBase,
                     const std::string& contentBase, int exports) {
-  const PackageSpec identity = StandardSpec(layout, "Chars", identityBase, exports, 11);
-  const PackageSpec content = StandardSpec(layout, "Chars", contentBase, exports, 12);
+  const PackagePlan identity = StandardPlan(layout, "Chars", identityBase, exports, 11);
+  const PackagePlan content = StandardPlan(layout, "Chars", contentBase, exports, 12);
   TempFolder folder;
   const RealPackage contentPackage = BuildRealPackage(content);
   std::vector<char> a = vantrel_test::Writable(
@@ -46,7 +46,7 @@ Renamed RenameBuilt(const Layout& layout, const std::string& identityBase,
   vantrel_test::CaptureStdout([&] { r.result = api.RenameUasset(a.data(), b.data(), out.data()); });
   r.output = vantrel_test::ReadFile(folder / "out.uasset");
   const RealPackage expected =
-      BuildRealPackage(vantrel_test::RenamedStandardSpec(identity, content));
+      BuildRealPackage(vantrel_test::RenamedStandardPlan(identity, content));
   r.expected = expected.uasset;
   r.contentUexp = contentPackage.uexp;
   r.expectedUexp = expected.uexp;

@@ -15,7 +15,7 @@ std::vector<Seed> HeaderSeeds() {
   std::vector<Seed> seeds;
   for (const vantrel_test::Layout& layout : vantrel_test::Layouts()) {
     const vantrel_test::RealPackage p = vantrel_test::BuildRealPackage(
-        vantrel_test::StandardSpec(layout, "Chars", "Hero", layout.standardExports, 7));
+        vantrel_test::StandardPlan(layout, "Chars", "Hero", layout.standardExports, 7));
     seeds.push_back({"layout-" + layout.label, p.uasset});
     seeds.push_back({"layout-" + layout.label + "-cut-in-names", Slice(p.uasset, 0, p.nameOffset + 20)});
     seeds.push_back({"layout-" + layout.label + "-cut-in-tables",

@@ -61,9 +61,9 @@ Package Cooked(const std::string& name, size_t bodySize) {
 // output, the first export of Villain's holding exportBytes of data: a large input in a real
 // layout.
 Seed RealPair(const vantrel_test::Layout& layout, size_t exportBytes) {
-  vantrel_test::PackageSpec hero = vantrel_test::StandardSpec(layout, "Chars", "Hero", 1, 1);
-  vantrel_test::PackageSpec villain =
-      vantrel_test::StandardSpec(layout, "Chars", "Villain", layout.standardExports, 2);
+  vantrel_test::PackagePlan hero = vantrel_test::StandardPlan(layout, "Chars", "Hero", 1, 1);
+  vantrel_test::PackagePlan villain =
+      vantrel_test::StandardPlan(layout, "Chars", "Villain", layout.standardExports, 2);
   Bytes& data = villain.exports[0].data;
   while (data.size() < exportBytes) data.push_back(static_cast<char>('0' + data.size() % 10));
   const std::string name =
@@ -136,7 +136,7 @@ std::vector<Seed> RenameSeeds() {
   const auto real = [](const char* label, const char* base, uint32_t seed) {
     const vantrel_test::Layout& layout = vantrel_test::LayoutNamed(label);
     return vantrel_test::BuildRealPackage(
-               vantrel_test::StandardSpec(layout, "Chars", base, layout.standardExports, seed))
+               vantrel_test::StandardPlan(layout, "Chars", base, layout.standardExports, seed))
         .uasset;
   };
   for (const vantrel_test::Layout& layout : vantrel_test::Layouts()) {

@@ -1,4 +1,4 @@
-// The ready-made package specs: a static mesh with its collision objects, under names that the
+// The ready-made package plans: a static mesh with its collision objects, under names that the
 // engine would give them.
 #include <ctype.h>
 
@@ -50,12 +50,12 @@ std::string BaseOf(const std::string& packageName) {
 
 }  // namespace
 
-PackageSpec StandardSpec(const Layout& layout, const std::string& folder, const std::string& base,
+PackagePlan StandardPlan(const Layout& layout, const std::string& folder, const std::string& base,
                          int exportCount, uint32_t seed) {
   if (exportCount < 1) throw std::invalid_argument("a package needs an export");
-  PackageSpec spec;
-  spec.layout = layout;
-  spec.packageName = "/Game/" + folder + "/" + base;
+  PackagePlan plan;
+  plan.layout = layout;
+  plan.packageName = "/Game/" + folder + "/" + base;
 
   // Export i: its object name and class.
   static const char* const kParts[][2] = {{"BodySetup", "BodySetup"},
@@ -71,7 +71,7 @@ PackageSpec StandardSpec(const Layout& layout, const std::string& folder, const 
 
   const std::string softReference = "/Game/Shared/Palette";
   std::vector<std::string> names = {
-      spec.packageName, "/Script/CoreUObject", "/Script/Engine", "Class", "None", "Package"};
+      plan.packageName, "/Script/CoreUObject", "/Script/Engine", "Class", "None", "Package"};
   if (layout.ue4Version >= 384) names.push_back(softReference);
   for (const auto& o : objects) {
     if (std::find(names.begin(), names.end(), o.first) == names.end()) names.push_back(o.first);
@@ -82,17 +82,17 @@ PackageSpec StandardSpec(const Layout& layout, const std::string& folder, const 
   if (layout.cooked && layout.ue5Version == 0) {
     std::sort(names.begin(), names.end(), LessIgnoringCase);
   }
-  spec.names = names;
+  plan.names = names;
 
   const int32_t coreUObject = IndexOf(names, "/Script/CoreUObject");
   const int32_t classIndex = IndexOf(names, "Class");
-  spec.imports.push_back(
+  plan.imports.push_back(
       {coreUObject, IndexOf(names, "Package"), IndexOf(names, "/Script/Engine"), 0});
   std::vector<std::string> classes;
   for (const auto& o : objects) {
     if (std::find(classes.begin(), classes.end(), o.second) == classes.end()) {
       classes.push_back(o.second);
-      spec.imports.push_back({coreUObject, classIndex, IndexOf(names, o.second), -1});
+      plan.imports.push_back({coreUObject, classIndex, IndexOf(names, o.second), -1});
     }
   }
   for (int e = 0; e < exportCount; ++e) {
@@ -100,31 +100,31 @@ PackageSpec StandardSpec(const Layout& layout, const std::string& folder, const 
     const int32_t cls =
         -2 -
         static_cast<int32_t>(std::find(classes.begin(), classes.end(), o.second) - classes.begin());
-    ExportSpec x{IndexOf(names, o.first), cls, ExportData(seed, e)};
+    ExportPlan x{IndexOf(names, o.first), cls, ExportData(seed, e)};
     // Cooks record what each export needs loaded first: here its class.
     if (layout.cooked) x.preloadDependencies = {cls};
-    spec.exports.push_back(x);
+    plan.exports.push_back(x);
   }
-  if (layout.ue4Version >= 384) spec.softPackageReferences = {IndexOf(names, softReference)};
+  if (layout.ue4Version >= 384) plan.softPackageReferences = {IndexOf(names, softReference)};
 
   if (layout.bulkData) {  // e.g. a texture's mips
     for (uint32_t i = 0; i < 64; ++i)
-      spec.bulkData.push_back(static_cast<char>(0x80 + (seed + i) % 0x80));
+      plan.bulkData.push_back(static_cast<char>(0x80 + (seed + i) % 0x80));
   }
   if (!layout.cooked) {
-    spec.searchableNames = {{1, {IndexOf(names, "StaticMesh")}}};
+    plan.searchableNames = {{1, {IndexOf(names, "StaticMesh")}}};
     Bytes image;
     for (int i = 0; i < 24; ++i) image.push_back(static_cast<char>(i % 3 == 0 ? 0 : 0x80 + i));
-    spec.thumbnails = {{"StaticMesh", base, image}};
-    spec.assets = {
-        {spec.packageName + "." + base, "StaticMesh", {{"Triangles", "12"}, {"LODs", "1"}}}};
-    spec.assetDependencyData = Bytes(8, '\0');
+    plan.thumbnails = {{"StaticMesh", base, image}};
+    plan.assets = {
+        {plan.packageName + "." + base, "StaticMesh", {{"Triangles", "12"}, {"LODs", "1"}}}};
+    plan.assetDependencyData = Bytes(8, '\0');
   }
-  return spec;
+  return plan;
 }
 
-PackageSpec RenamedStandardSpec(const PackageSpec& identity, const PackageSpec& content) {
-  PackageSpec renamed = content;
+PackagePlan RenamedStandardPlan(const PackagePlan& identity, const PackagePlan& content) {
+  PackagePlan renamed = content;
   const std::string base = BaseOf(content.packageName), newBase = BaseOf(identity.packageName);
   for (std::string& name : renamed.names) {
     if (name == content.packageName) {
