@@ -8,6 +8,7 @@
 #include "../base/messages.h"
 #include "header.h"
 #include "layout.h"
+#include "little_endian.h"
 #include "name_search.h"
 #include "output_file.h"
 #include "path.h"
@@ -97,15 +98,10 @@ bool LoadPackage(char* path, Package* package) {
 
 }  // namespace
 
-uint32_t ReadWord(const char* p) {
-  const unsigned char* b = reinterpret_cast<const unsigned char*>(p);
-  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-         static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
-}
+uint32_t ReadWord(const char* p) { return LoadU32(reinterpret_cast<const unsigned char*>(p)); }
 
 void AddToWord(char* p, int32_t delta) {
-  const uint32_t value = ReadWord(p) + static_cast<uint32_t>(delta);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(value >> (8 * i));
+  StoreU32(reinterpret_cast<unsigned char*>(p), ReadWord(p) + static_cast<uint32_t>(delta));
 }
 
 int WriteSplicedOutput(const char* outputPath, const Package& first, const Package& second,
