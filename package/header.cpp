@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "header_cursor.h"
 #include "header_layouts.h"
+#include "header_tables.h"
 #include "layout_check.h"
+#include "object_maps.h"
 #include "object_versions.h"
 #include "summary.h"
 
@@ -57,6 +60,37 @@ bool SamePlaces(const TableCache& cache, const Summary& a, const LayoutReading& 
   if (FirstMovedDifference(ra.offsets, rb.offsets, firstDifference)) return false;
   return ra.exportMap == rb.exportMap ||
          !FirstMovedDifference(SerialOffsets(cache, ra), SerialOffsets(cache, rb), firstDifference);
+}
+
+// The names the header gives its imports, its soft package references and (editor packages)
+// its thumbnail table and asset registry, as the first fitting layout reads them: that layout
+// has already read every one of these tables whole.
+void ReadNamesInTables(const unsigned char* data, const FieldLayout& layout, const Summary& s,
+                       PackageHeader* header) {
+  const uint64_t end = static_cast<uint64_t>(s.totalHeaderSize);
+  const IndexLimits limits{s.nameCount, s.importCount, s.exportCount};
+  if (s.importCount > 0) {
+    ReadImportNames(data, layout, static_cast<uint64_t>(s.importOffset), s.importCount,
+                    &header->imports);
+  }
+  if (HasSoftPackageReferences(layout) && s.softPackageReferencesOffset > 0) {
+    Cursor c = MakeCursor(data, end, static_cast<uint64_t>(s.softPackageReferencesOffset));
+    ReadSoftPackageReferences(c, s.softPackageReferencesCount,
+                              SoftPackageReferencesAreNames(layout), limits,
+                              &header->softPackageReferenceNames,
+                              &header->softPackageReferenceStrings);
+  }
+  std::vector<OffsetField> ignored;
+  if (s.thumbnailTableOffset > 0) {
+    Cursor c = MakeCursor(data, end, static_cast<uint64_t>(s.thumbnailTableOffset));
+    ReadThumbnailTable(c, &ignored, &header->tableStrings);
+  }
+  if (!layout.cooked && s.assetRegistryDataOffset > 0) {
+    Cursor c = MakeCursor(data, end, static_cast<uint64_t>(s.assetRegistryDataOffset));
+    ReadAssetRegistry(c, HasAssetRegistryDependencyOffset(layout), &ignored,
+                      &header->tableStrings);
+  }
+  std::sort(header->tableStrings.begin(), header->tableStrings.end());
 }
 
 }  // namespace
@@ -126,6 +160,7 @@ bool ReadPackageHeader(const char* bytes, uint32_t size, PackageHeader* header) 
   bool found = false, agree = true;
   uint64_t disagreement = 0;
   Summary firstSummary{}, summary{};
+  FieldLayout firstLayout{};
   LayoutReading first, reading;
   HeaderProblem furthest{"", 0};
   bool anyProblem = false;
@@ -153,6 +188,7 @@ bool ReadPackageHeader(const char* bytes, uint32_t size, PackageHeader* header) 
     if (!found) {
       found = true;
       firstSummary = summary;
+      firstLayout = layout;
       header->cooked = layout.cooked;
     } else if (agree && !SamePlaces(cache, firstSummary, first, summary, reading, &disagreement)) {
       agree = false;
@@ -196,6 +232,7 @@ bool ReadPackageHeader(const char* bytes, uint32_t size, PackageHeader* header) 
     header->problem = HeaderProblem{"layouts that fit disagree on where the fields are", disagreement};
     return false;
   }
+  ReadNamesInTables(data, firstLayout, firstSummary, header);
   header->recognised = true;
   return true;
 }

@@ -69,6 +69,17 @@ struct ExportRecord {
   uint32_t at;           // position of the record
   int64_t serialSize;
   int64_t serialOffset;
+  int32_t objectName;    // ObjectName: index into the name map
+  int32_t objectNumber;  // and its number (0: none; n: the name with "_<n-1>")
+};
+
+// An import record's names: indices into the name map (packageName -1 where the layout has
+// no PackageName field).
+struct ImportRecord {
+  int32_t classPackage;
+  int32_t className;
+  int32_t objectName;
+  int32_t packageName;
 };
 
 // Where and why a header does not read as consistent.
@@ -111,6 +122,16 @@ struct PackageHeader {
   std::vector<ExportRecord> exports;
   // Every absolute offset field of the header, in file order.
   std::vector<OffsetField> offsets;
+
+  // What names the header gives other packages and itself, for a recognised header:
+  std::vector<ImportRecord> imports;
+  // Soft package references: name indices (object version 514 and later), or before that the
+  // positions of their FStrings' length fields.
+  std::vector<int32_t> softPackageReferenceNames;
+  std::vector<uint32_t> softPackageReferenceStrings;
+  // Editor packages: the positions of the length fields of the thumbnail table's and the
+  // asset registry's FStrings (class names and object paths, tags), in file order.
+  std::vector<uint32_t> tableStrings;
 };
 
 // Reads the header of a package held whole in data[0, size). Always fills *header; true when

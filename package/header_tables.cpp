@@ -20,6 +20,14 @@ bool Name(Cursor& c, const IndexLimits& limits, const char* what) {
   return true;
 }
 
+// An FString whose position is appended to *strings when that is given.
+bool String(Cursor& c, const char* what, std::vector<uint32_t>* strings) {
+  const uint64_t at = c.pos;
+  if (!SkipFString(c, what)) return false;
+  if (strings != nullptr) strings->push_back(static_cast<uint32_t>(at));
+  return true;
+}
+
 }  // namespace
 
 bool ReadDepends(Cursor& c, int32_t exportCount, const IndexLimits& limits) {
@@ -44,12 +52,15 @@ bool ReadDepends(Cursor& c, int32_t exportCount, const IndexLimits& limits) {
 }
 
 bool ReadSoftPackageReferences(Cursor& c, int32_t count, bool asNames,
-                               const IndexLimits& limits) {
+                               const IndexLimits& limits, std::vector<int32_t>* names,
+                               std::vector<uint32_t>* strings) {
   const char* what = "soft package references run past the end of the header";
   if (count < 0) return Fail(c, "soft package reference count is negative", c.pos);
   if (!Fits(c, static_cast<uint64_t>(count) * (asNames ? 8 : 4))) return Fail(c, what, c.pos);
   for (int32_t i = 0; i < count; ++i) {
-    if (asNames ? !Name(c, limits, what) : !SkipFString(c, what)) return false;
+    const uint64_t at = c.pos;
+    if (asNames ? !Name(c, limits, what) : !String(c, what, strings)) return false;
+    if (asNames && names != nullptr) names->push_back(static_cast<int32_t>(LoadU32(c.data + at)));
   }
   return true;
 }
@@ -85,12 +96,13 @@ bool ReadSearchableNames(Cursor& c, const IndexLimits& limits) {
   return true;
 }
 
-bool ReadThumbnailTable(Cursor& c, std::vector<OffsetField>* offsets) {
+bool ReadThumbnailTable(Cursor& c, std::vector<OffsetField>* offsets,
+                        std::vector<uint32_t>* strings) {
   const char* what = "thumbnail table runs past the end of the header";
   int32_t n;
   if (!ReadCount(c, 12, &n, what)) return false;
   for (int32_t i = 0; i < n; ++i) {
-    if (!SkipFString(c, what) || !SkipFString(c, what)) return false;
+    if (!String(c, what, strings) || !String(c, what, strings)) return false;
     const uint64_t at = c.pos;
     int32_t offset;
     if (!ReadI32(c, &offset, what)) return false;
@@ -100,7 +112,8 @@ bool ReadThumbnailTable(Cursor& c, std::vector<OffsetField>* offsets) {
   return true;
 }
 
-bool ReadAssetRegistry(Cursor& c, bool dependencyOffset, std::vector<OffsetField>* offsets) {
+bool ReadAssetRegistry(Cursor& c, bool dependencyOffset, std::vector<OffsetField>* offsets,
+                       std::vector<uint32_t>* strings) {
   const char* what = "asset registry data runs past the end of the header";
   if (dependencyOffset) {
     const uint64_t at = c.pos;
@@ -112,11 +125,11 @@ bool ReadAssetRegistry(Cursor& c, bool dependencyOffset, std::vector<OffsetField
   int32_t n;
   if (!ReadCount(c, 12, &n, what)) return false;
   for (int32_t i = 0; i < n; ++i) {
-    if (!SkipFString(c, what) || !SkipFString(c, what)) return false;
+    if (!String(c, what, strings) || !String(c, what, strings)) return false;
     int32_t tags;
     if (!ReadCount(c, 8, &tags, what)) return false;
     for (int64_t k = 0; k < 2 * static_cast<int64_t>(tags); ++k) {
-      if (!SkipFString(c, what)) return false;
+      if (!String(c, what, strings)) return false;
     }
   }
   return true;

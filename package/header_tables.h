@@ -19,8 +19,11 @@ namespace vantrel {
 // Per export: int32 n, then n object indices.
 bool ReadDepends(Cursor& c, int32_t exportCount, const IndexLimits& limits);
 
-// count entries, each an FName (asNames) or an FString.
-bool ReadSoftPackageReferences(Cursor& c, int32_t count, bool asNames, const IndexLimits& limits);
+// count entries, each an FName (asNames) or an FString. When `found` is given, each entry's
+// name index, or its FString's position, is appended to it.
+bool ReadSoftPackageReferences(Cursor& c, int32_t count, bool asNames, const IndexLimits& limits,
+                               std::vector<int32_t>* names = nullptr,
+                               std::vector<uint32_t>* strings = nullptr);
 
 // count entries of package FName, asset FName and a sub-path (int32 n, then n bytes, or 2·-n
 // bytes when n < 0; no terminator required).
@@ -30,12 +33,15 @@ bool ReadSoftObjectPaths(Cursor& c, int32_t count, const IndexLimits& limits);
 bool ReadSearchableNames(Cursor& c, const IndexLimits& limits);
 
 // int32 n, then n × (FString class, FString object path, int32 file offset). Each offset
-// field is appended to *offsets.
-bool ReadThumbnailTable(Cursor& c, std::vector<OffsetField>* offsets);
+// field is appended to *offsets, and when `strings` is given each FString's position to it.
+bool ReadThumbnailTable(Cursor& c, std::vector<OffsetField>* offsets,
+                        std::vector<uint32_t>* strings = nullptr);
 
 // [int64 DependencyDataOffset], int32 n, then n × (FString object path, FString class, int32
-// tags, 2·tags FStrings). The dependency offset field, when present, is appended to *offsets.
-bool ReadAssetRegistry(Cursor& c, bool dependencyOffset, std::vector<OffsetField>* offsets);
+// tags, 2·tags FStrings). The dependency offset field, when present, is appended to *offsets,
+// and when `strings` is given each FString's position to it.
+bool ReadAssetRegistry(Cursor& c, bool dependencyOffset, std::vector<OffsetField>* offsets,
+                       std::vector<uint32_t>* strings = nullptr);
 
 // count object indices.
 bool ReadPreloadDependencies(Cursor& c, int32_t count, const IndexLimits& limits);

@@ -51,6 +51,18 @@ uint64_t CheckImports(const unsigned char* data, uint64_t limit, const FieldLayo
   return offset + static_cast<uint64_t>(count) * size;
 }
 
+void ReadImportNames(const unsigned char* data, const FieldLayout& layout, uint64_t offset,
+                     int32_t count, std::vector<ImportRecord>* imports) {
+  const uint32_t size = ImportRecordSize(layout);
+  imports->resize(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const unsigned char* r = data + offset + static_cast<uint64_t>(i) * size;
+    (*imports)[static_cast<size_t>(i)] =
+        ImportRecord{I32At(r, 0), I32At(r, 8), I32At(r, 20),
+                     HasImportPackageName(layout) ? I32At(r, 28) : -1};
+  }
+}
+
 uint64_t ReadExports(const unsigned char* data, uint64_t limit, const FieldLayout& layout,
                      uint64_t offset, int32_t count, const IndexLimits& limits,
                      std::vector<ExportRecord>* exports, std::vector<OffsetField>* offsets,
@@ -110,7 +122,8 @@ uint64_t ReadExports(const unsigned char* data, uint64_t limit, const FieldLayou
                                      at + preloadAt + 4});
       }
     }
-    records[i] = ExportRecord{static_cast<uint32_t>(at), serialSize, serialOffset};
+    records[i] = ExportRecord{static_cast<uint32_t>(at), serialSize, serialOffset,
+                              I32At(r, outerAt + 4), I32At(r, outerAt + 8)};
     fields[i] = OffsetField{static_cast<uint32_t>(at + serialOffsetAt), width,
                             OffsetKind::kSerialOffset, static_cast<uint32_t>(i), serialOffset};
   }

@@ -35,6 +35,10 @@ uint64_t CheckImports(const unsigned char* data, uint64_t limit, const FieldLayo
                       uint64_t offset, int32_t count, const IndexLimits& limits,
                       HeaderProblem* problem);
 
+// The names of `count` import records from `offset`, which CheckImports has accepted.
+void ReadImportNames(const unsigned char* data, const FieldLayout& layout, uint64_t offset,
+                     int32_t count, std::vector<ImportRecord>* imports);
+
 // Reads `count` export records from `offset`: their positions, serial sizes and offsets into
 // *exports, their SerialOffset fields appended to *offsets. Returns the position behind them,
 // or 0 with *problem.

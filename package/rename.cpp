@@ -53,10 +53,14 @@ bool OutputSizeFits(const Package& first, const Package& second) {
   return size <= static_cast<int64_t>(UINT32_MAX);
 }
 
-// Checks both packages' entries, then renames by the second package's header when it is
-// recognised, by the fixed positions otherwise.
+// Renames by identity when the second package's header is recognised; by the fixed positions
+// otherwise, once both packages' entries are checked.
 int PatchAndWrite(Package* first, Package* second, const char* file1Path, const char* file2Path,
                   const char* outputPath) {
+  PackageHeader header2;
+  if (ReadPackageHeader(second->data, second->size, &header2)) {
+    return IdentityRename(first, second, header2, file1Path, file2Path, outputPath);
+  }
   if (!EntriesInside(first) || !EntriesInOrder(*first)) {
     printf(VANTREL_MSG_BAD_LAYOUT, file1Path);
     return 0;
@@ -65,11 +69,7 @@ int PatchAndWrite(Package* first, Package* second, const char* file1Path, const 
     printf(VANTREL_MSG_BAD_LAYOUT, file2Path);
     return 0;
   }
-  PackageHeader header2;
-  if (!ReadPackageHeader(second->data, second->size, &header2)) {
-    return FixedPositionRename(first, second, file2Path, outputPath);
-  }
-  return HeaderRename(first, second, header2, file1Path, file2Path, outputPath);
+  return FixedPositionRename(first, second, file2Path, outputPath);
 }
 
 // Reads one package and finds its two entries, cutting path to the base name on the way.
@@ -83,6 +83,7 @@ bool LoadPackage(char* path, Package* package) {
   RemoveExtension(path);
   char* baseName = path;
   TurnPathIntoFilename(&baseName);
+  package->baseName = baseName;
   package->pos1 = 0;
   package->pos2 = 0;
   const int found =

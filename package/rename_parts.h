@@ -1,7 +1,6 @@
 // What the two ways of renaming share: the packages read whole with the two strings found in
-// each, and the output written in five slices (the second package up to its first replaced
-// string, the first package's first string, the second package between its two, the first
-// package's second string, the second package's rest).
+// each, and the output written from the second package with some of its bytes replaced (by
+// the fixed positions: its two strings by the first package's, in five slices).
 #ifndef VANTREL_PACKAGE_RENAME_PARTS_H
 #define VANTREL_PACKAGE_RENAME_PARTS_H
 
@@ -13,6 +12,7 @@ namespace vantrel {
 
 // A package read whole, with its two name entries: position of the length field and length.
 struct Package {
+  const char* baseName;  // the file's name, cut at its first '.'
   char* data;
   unsigned int size;
   unsigned int pos1;
@@ -43,11 +43,10 @@ int WriteSplicedOutput(const char* outputPath, const Package& first, const Packa
 int FixedPositionRename(Package* first, Package* second, const char* file2Path,
                         const char* outputPath);
 
-// The rename of a second package whose header (*header2) is recognised: every absolute offset
-// of its header that points behind a replaced string moves by the change in size in front of
-// it.
-int HeaderRename(Package* first, Package* second, const PackageHeader& header2,
-                 const char* file1Path, const char* file2Path, const char* outputPath);
+// The rename by identity of a second package whose header (header2) is recognised: its own
+// path and names become the first package's (identity_rename.h).
+int IdentityRename(Package* first, Package* second, const PackageHeader& header2,
+                   const char* file1Path, const char* file2Path, const char* outputPath);
 
 }  // namespace vantrel
 
