@@ -125,9 +125,9 @@ RealPackage BuildRealPackage(const PackagePlan& plan);
 PackagePlan StandardPlan(const Layout& layout, const std::string& folder, const std::string& base,
                          int exportCount, uint32_t seed);
 
-// The content package with the identity package's strings in the places a rename replaces: UE4:
-// the package path entry and the bare object name entry of the name map; UE5: the summary's
-// PackageName and the name map's package path entry. Both must come from StandardPlan.
+// The content package under the identity package's identity: the package path entry and the
+// object name entry of the name map, and (UE5) the summary's PackageName. Both must come from
+// StandardPlan.
 PackagePlan RenamedStandardPlan(const PackagePlan& identity, const PackagePlan& content);
 
 // Writes <folder>/<base>.uasset (+ .uexp when split); returns the .uasset's path.

@@ -129,7 +129,7 @@ PackagePlan RenamedStandardPlan(const PackagePlan& identity, const PackagePlan& 
   for (std::string& name : renamed.names) {
     if (name == content.packageName) {
       name = identity.packageName;
-    } else if (name == base && content.layout.ue5Version == 0) {
+    } else if (name == base) {
       name = newBase;
     }
   }

@@ -232,26 +232,21 @@ TEST(HeaderRename, ADamagedSecondPackageGetsTheFixedPositions) {
   }
 }
 
-// A second package that names itself once in its name map and once more inside export data:
-// the string in the export data cannot be replaced soundly, and nothing is written.
-TEST(HeaderRename, AReplacedStringInsideExportDataIsRefused) {
+// A second package whose export data holds its name as text (a property that keeps a path as a
+// string): the rename changes names in the header only, and the export data stays byte for
+// byte, that text included.
+TEST(HeaderRename, TextInsideExportDataStays) {
   const Layout& layout = vantrel_test::LayoutNamed("4.27");
-  const RealPackage hero = vantrel_test::BuildRealPackage(
-      vantrel_test::StandardPlan(layout, "Chars", "Hero", 3, 3));
-  vantrel_test::PackagePlan plan = vantrel_test::StandardPlan(layout, "Chars", "Villain", 3, 5);
-  for (std::string& name : plan.names) {
-    if (name == "Villain") name = "Vill";
-  }
+  const PackagePlan a = vantrel_test::StandardPlan(layout, "Chars", "Hero", 3, 3);
+  PackagePlan b = vantrel_test::StandardPlan(layout, "Chars", "Villain", 3, 5);
   const std::string inData = std::string("\0\x10\0\0\0VillainPalette", 20) + std::string(1, '\0');
-  plan.exports[1].data.insert(plan.exports[1].data.begin() + 8, inData.begin(), inData.end());
-  const Pair p{"Hero", "Villain", hero.uasset, vantrel_test::BuildRealPackage(plan).uasset};
-  vantrel::PackageHeader h;
-  ASSERT_TRUE(vantrel::ReadPackageHeader(p.second.data(), static_cast<uint32_t>(p.second.size()), &h));
+  b.exports[1].data.insert(b.exports[1].data.begin() + 8, inData.begin(), inData.end());
+  const Pair p{"Hero", "Villain", vantrel_test::BuildRealPackage(a).uasset,
+               vantrel_test::BuildRealPackage(b).uasset};
   Bytes out;
-  std::string secondCut;
-  const Outcome o = RenamePair(p, &out, nullptr, &secondCut);
-  EXPECT_EQ(o.result, 0);
-  EXPECT_EQ(o.printed, vantrel_test::Format(VANTREL_MSG_BAD_LAYOUT, secondCut));
+  const Outcome o = RenamePair(p, &out);
+  EXPECT_EQ(o.result, 1);
+  EXPECT_TRUE(out == vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardPlan(a, b)).uasset);
 }
 
 // Offsets close to the top of their fields' range, in split packages whose export data (in the
@@ -302,32 +297,35 @@ TEST(HeaderRename, AnOffsetThatWouldLeaveItsFieldIsRefused) {
   }
 }
 
-// Packages of two engine versions: the UE5 summary's PackageName takes the first package's
-// string alone, keeping its own PackageFlags; a name entry needs the hashes of a name entry,
-// which a UE5 first package's PackageName (followed by its flags) cannot give.
+// Packages of two engine versions: the first package gives only its identity, read from its
+// own header, so UE4 content goes under a UE5 package's names and back. The UE5 summary's
+// PackageName takes the first package's path alone, keeping its own PackageFlags.
 TEST(HeaderRename, PackagesOfTwoEngineVersions) {
-  const RealPackage ue4 = vantrel_test::BuildRealPackage(
-      vantrel_test::StandardPlan(vantrel_test::LayoutNamed("4.27"), "Chars", "Hero", 3, 3));
-  const RealPackage ue5 = vantrel_test::BuildRealPackage(
-      vantrel_test::StandardPlan(vantrel_test::LayoutNamed("5.1"), "Chars", "Villain", 3, 5));
-  Bytes out;
-  std::string firstCut;
-  Outcome o = RenamePair({"Hero", "Villain", ue4.uasset, ue5.uasset}, &out);
-  EXPECT_EQ(o.result, 1);
-  vantrel::PackageHeader h;
-  ASSERT_TRUE(vantrel::ReadPackageHeader(out.data(), static_cast<uint32_t>(out.size()), &h));
-  const std::string path = "/Game/Chars/Hero";
-  EXPECT_EQ(std::string(out.data() + h.packageNameAt + 4), path);
-  EXPECT_EQ(Word(out, h.packageFlagsAt), Word(ue5.uasset, ue5.packageNamePos + 4 + path.size() + 4));
-
-  const RealPackage ue5Hero = vantrel_test::BuildRealPackage(
-      vantrel_test::StandardPlan(vantrel_test::LayoutNamed("5.1"), "Chars", "Hero", 3, 3));
-  const RealPackage ue4Villain = vantrel_test::BuildRealPackage(
-      vantrel_test::StandardPlan(vantrel_test::LayoutNamed("4.27"), "Chars", "Villain", 3, 5));
-  o = RenamePair({"Hero", "Villain", ue5Hero.uasset, ue4Villain.uasset}, &out, &firstCut);
-  EXPECT_EQ(o.result, 0);
-  EXPECT_NE(o.printed.find(vantrel_test::Format(VANTREL_MSG_BAD_LAYOUT, firstCut)), std::string::npos)
-      << o.printed;
+  const struct {
+    const char* first;
+    const char* second;
+  } cases[] = {{"4.27", "5.1"}, {"5.1", "4.27"}, {"4.14", "5.6"}, {"5.6-split", "4.16"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " names, " + c.second + " content");
+    const PackagePlan a =
+        vantrel_test::StandardPlan(vantrel_test::LayoutNamed(c.first), "Chars", "Hero", 3, 3);
+    const PackagePlan b =
+        vantrel_test::StandardPlan(vantrel_test::LayoutNamed(c.second), "Monsters", "Villain", 3, 5);
+    const RealPackage second = vantrel_test::BuildRealPackage(b);
+    Bytes out;
+    const Outcome o = RenamePair({"Hero", "Villain", vantrel_test::BuildRealPackage(a).uasset,
+                                  second.uasset},
+                                 &out);
+    EXPECT_EQ(o.result, 1) << o.printed;
+    EXPECT_TRUE(out == vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardPlan(a, b)).uasset);
+    if (b.layout.ue5Version != 0) {
+      vantrel::PackageHeader h;
+      ASSERT_TRUE(vantrel::ReadPackageHeader(out.data(), static_cast<uint32_t>(out.size()), &h));
+      EXPECT_EQ(std::string(out.data() + h.packageNameAt + 4), "/Game/Chars/Hero");
+      EXPECT_EQ(Word(out, h.packageFlagsAt),
+                Word(second.uasset, second.packageNamePos + 4 + b.packageName.size() + 1));
+    }
+  }
 }
 
 }  // namespace

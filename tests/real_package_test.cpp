@@ -754,7 +754,7 @@ TEST_P(EveryLayout, RenamedPlanKeepsTheContent) {
   ASSERT_EQ(villain.names.size(), renamed.names.size());
   int changed = 0;
   for (size_t i = 0; i < villain.names.size(); ++i) changed += villain.names[i] != renamed.names[i];
-  EXPECT_EQ(GetParam().ue5Version ? 1 : 2, changed);
+  EXPECT_EQ(2, changed);
   EXPECT_EQ(GetParam().ue5Version ? hero.packageName : villain.packageName, renamed.packageName);
   const RealPackage out = BuildRealPackage(renamed);
   EXPECT_TRUE(WalkPackage(out, GetParam()).errors.empty());

@@ -6,15 +6,18 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../common/fuzz_target.h"
+#include "base/messages.h"
 #include "capture.h"
 #include "rename_model.h"
 #include "files.h"
 #include "package/header.h"
+#include "package/identity.h"
 #include "package/rename.h"
 #include "rename_input.h"
 
@@ -65,6 +68,54 @@ void ExpectFolders(const Workspace& w, const std::string& first, const std::stri
          "unexpected files beside the second package");
 }
 
+// The rename by identity of a recognised second package, judged by what its output must hold:
+// the search's lines, then one line: "Wrote" with the output, or an error line. A written
+// output reads as a recognised package with the first package's identity, the second
+// package's names except its own ones, its imports and its export data byte for byte.
+void CheckIdentityRename(const Bytes& first, const std::string& firstStem, const Bytes& second,
+                         const std::string& secondStem, int result, const std::string& printed,
+                         const std::string& searchLines, const Bytes& written,
+                         const std::string& output) {
+  Expect(printed.compare(0, searchLines.size(), searchLines) == 0, "search lines not first");
+  const std::string last = printed.substr(std::min(searchLines.size(), printed.size()));
+  Expect(!last.empty() && last.find('\n') == last.size() - 1, "not one line: \"" + last + "\"");
+  if (result == 0) {
+    Expect(last.rfind("VantrelLib.RenameUasset", 0) == 0, "refusal line: \"" + last + "\"");
+    return;
+  }
+  Expect(last == vantrel_test::Format(VANTREL_MSG_WROTE, output), "printed \"" + last + "\"");
+  vantrel::PackageHeader h1, h2, out;
+  Expect(vantrel::ReadPackageHeader(first.data(), static_cast<uint32_t>(first.size()), &h1),
+         "renamed under a first package that is not recognised");
+  vantrel::ReadPackageHeader(second.data(), static_cast<uint32_t>(second.size()), &h2);
+  Expect(vantrel::ReadPackageHeader(written.data(), static_cast<uint32_t>(written.size()), &out),
+         "the output does not read as a package");
+  if (!out.recognised) return;
+  const vantrel::PackageIdentity id1 = vantrel::ReadIdentity(first.data(), h1, firstStem.c_str());
+  const vantrel::PackageIdentity id2 = vantrel::ReadIdentity(second.data(), h2, secondStem.c_str());
+  const vantrel::PackageIdentity idOut = vantrel::ReadIdentity(written.data(), out, firstStem.c_str());
+  Expect(idOut.problem == vantrel::IdentityProblem::kNone && vantrel::SameName(idOut.path, id1.path) &&
+             idOut.objectName == id1.objectName,
+         "the output does not carry the first package's identity");
+  Expect(out.nameEntries.size() == h2.nameEntries.size(), "name count changed");
+  for (uint32_t i = 0; i < out.nameEntries.size(); ++i) {
+    const bool own = static_cast<int64_t>(i) == id2.pathEntry ||
+                     std::find(id2.ownNames.begin(), id2.ownNames.end(), i) != id2.ownNames.end();
+    Expect(own || vantrel::NameEntryText(written.data(), out, i) ==
+                      vantrel::NameEntryText(second.data(), h2, i),
+           "a name that is not the second package's own changed");
+  }
+  Expect(out.imports.size() == h2.imports.size(), "import count changed");
+  for (size_t i = 0; i < out.imports.size() && i < h2.imports.size(); ++i) {
+    Expect(out.imports[i].objectName == h2.imports[i].objectName &&
+               out.imports[i].classPackage == h2.imports[i].classPackage,
+           "an import changed");
+  }
+  Expect(Bytes(written.begin() + out.totalHeaderSize, written.end()) ==
+             Bytes(second.begin() + h2.totalHeaderSize, second.end()),
+         "export data changed");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -90,10 +141,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string printed = vantrel_test::TakeStdout();
 
   Expect(result == 0 || result == 1, "result " + std::to_string(result));
-  Expect(result == expected.result,
-         "result " + std::to_string(result) + ", expected " + std::to_string(expected.result));
-  Expect(printed == expected.printed,
-         "printed \"" + printed + "\", expected \"" + expected.printed + "\"");
+  if (!expected.byHeader) {
+    Expect(result == expected.result,
+           "result " + std::to_string(result) + ", expected " + std::to_string(expected.result));
+    Expect(printed == expected.printed,
+           "printed \"" + printed + "\", expected \"" + expected.printed + "\"");
+  }
   Expect(firstPath.data() == vantrel_fuzz::CutAtFirstDot(first), "first path not cut once read");
   Expect(secondPath.data() == (expected.secondRead ? vantrel_fuzz::CutAtFirstDot(second) : second),
          expected.secondRead ? "second path not cut once read" : "second path cut unread");
@@ -104,21 +157,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result == 1) {
     const Bytes written = vantrel_test::ReadFile(output, &outputThere);
     Expect(outputThere, "no output");
-    Expect(static_cast<int64_t>(written.size()) ==
-               static_cast<int64_t>(input.second.size()) + expected.sizeDelta,
-           "output of " + std::to_string(written.size()) + " bytes, expected " +
-               std::to_string(static_cast<int64_t>(input.second.size()) + expected.sizeDelta));
-    Expect(written == expected.output, "output bytes differ from the five slices");
-    // A header rename of a recognised second package, with strings from a recognised first,
-    // writes a header that reads as consistent again.
-    vantrel::PackageHeader firstHeader, out;
-    if (expected.byHeader &&
-        vantrel::ReadPackageHeader(input.first.data(), static_cast<uint32_t>(input.first.size()),
-                                   &firstHeader)) {
-      vantrel::ReadPackageHeader(written.data(), static_cast<uint32_t>(written.size()), &out);
-      Expect(!out.layouts.empty(), "the header rename wrote a header that does not read");
+    if (!expected.byHeader) {
+      Expect(static_cast<int64_t>(written.size()) ==
+                 static_cast<int64_t>(input.second.size()) + expected.sizeDelta,
+             "output of " + std::to_string(written.size()) + " bytes, expected " +
+                 std::to_string(static_cast<int64_t>(input.second.size()) + expected.sizeDelta));
+      Expect(written == expected.output, "output bytes differ from the five slices");
+    } else {
+      CheckIdentityRename(input.first, vantrel_fuzz::kPackageNames[input.firstName], input.second,
+                          vantrel_fuzz::kPackageNames[input.secondName], result, printed,
+                          expected.printed, written, output);
     }
   } else {
+    if (expected.byHeader) {
+      CheckIdentityRename(input.first, vantrel_fuzz::kPackageNames[input.firstName], input.second,
+                          vantrel_fuzz::kPackageNames[input.secondName], result, printed,
+                          expected.printed, Bytes(), output);
+    }
     switch (input.output) {
       case OutputBefore::kNothing:
         Expect(!vantrel_test::FileExists(output), "output written on failure");

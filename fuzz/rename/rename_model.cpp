@@ -74,88 +74,6 @@ bool SecondPatchable(const Bytes& second, const Entry& a, const Entry& b) {
   return tableWord + 4 <= second.size();
 }
 
-// One replaced string of the second package, as the header rename sees it: [at, end) gives
-// way to the first package's [from, from + size).
-struct Unit {
-  uint64_t at, end;
-  uint64_t from, size;
-  int64_t delta;
-};
-
-// How many bytes behind a replaced string's text go with it (4 hashes of a name entry in a
-// name map with hashes; nothing behind a UE5 PackageName or a name entry without hashes), or -1
-// when the string is neither.
-int KeptBehind(const vantrel::PackageHeader& h, uint32_t at) {
-  if (h.packageNameAt != 0 && at == h.packageNameAt) return 0;
-  for (uint32_t entry : h.nameEntries) {
-    if (entry == at) return h.nameHashes ? 4 : 0;
-  }
-  return -1;
-}
-
-// The first package's string at `at` may give its 4 bytes as hashes: it is a name entry of a
-// name map with hashes, or the package is not recognised (its bytes are taken as they are).
-bool GivesHashes(const Bytes& first, uint32_t at) {
-  vantrel::PackageHeader h;
-  if (!vantrel::ReadPackageHeader(first.data(), static_cast<uint32_t>(first.size()), &h)) return true;
-  if (!h.nameHashes) return false;
-  for (uint32_t entry : h.nameEntries) {
-    if (entry == at) return true;
-  }
-  return false;
-}
-
-void Store(Bytes& bytes, uint32_t at, unsigned width, int64_t value) {
-  for (unsigned i = 0; i < width; ++i) {
-    bytes[at + i] = static_cast<char>(static_cast<uint64_t>(value) >> (8 * i));
-  }
-}
-
-// The rename of a recognised second package: the replaced strings (with what goes with them)
-// give way to the first package's, and each offset field that holds a position moves by the
-// change in size of the replaced strings in front of what it points at. Returns the line to
-// print when it refuses (or "" when it writes *output).
-std::string HeaderRenameOf(const Bytes& first, const Entry& a1, const Entry& b1, const Bytes& second,
-                           const Entry& a2, const Entry& b2, const vantrel::PackageHeader& h,
-                           const std::string& firstCut, const std::string& secondCut,
-                           Bytes* output, int64_t* sizeDelta) {
-  const int keepA = KeptBehind(h, a2.at), keepB = KeptBehind(h, b2.at);
-  const uint64_t lengthA = a2.size - kNameEntryOverhead, lengthB = b2.size - kNameEntryOverhead;
-  if (keepA < 0 || keepB < 0 || a2.at + 4 + lengthA + keepA > b2.at) {
-    return Format(VANTREL_MSG_BAD_LAYOUT, secondCut);
-  }
-  if ((keepA == 4 && !GivesHashes(first, a1.at)) || (keepB == 4 && !GivesHashes(first, b1.at))) {
-    return Format(VANTREL_MSG_BAD_LAYOUT, firstCut);
-  }
-  const Unit units[2] = {
-      {a2.at, a2.at + 4 + lengthA + keepA, a1.at, 4 + (a1.size - kNameEntryOverhead) + keepA,
-       static_cast<int64_t>(a1.size) - static_cast<int64_t>(a2.size)},
-      {b2.at, b2.at + 4 + lengthB + keepB, b1.at, 4 + (b1.size - kNameEntryOverhead) + keepB,
-       static_cast<int64_t>(b1.size) - static_cast<int64_t>(b2.size)}};
-  Bytes patched = second;
-  for (const vantrel::OffsetField& f : h.offsets) {
-    if (f.value == 0 || f.value == -1 || f.value < 0) continue;
-    const uint64_t value = static_cast<uint64_t>(f.value);
-    int64_t moved = f.value;
-    for (const Unit& u : units) {
-      if (value > u.at && value < u.end) return Format(VANTREL_MSG_BAD_LAYOUT, secondCut);
-      if (value >= u.end) moved += u.delta;
-    }
-    if (moved > (f.width == 4 ? int64_t{INT32_MAX} : INT64_MAX) || moved < 0) {
-      return Format(VANTREL_MSG_BAD_LAYOUT, secondCut);
-    }
-    Store(patched, f.at, f.width, moved);
-  }
-  Bytes out(patched.begin(), patched.begin() + units[0].at);
-  out.insert(out.end(), first.begin() + units[0].from, first.begin() + units[0].from + units[0].size);
-  out.insert(out.end(), patched.begin() + units[0].end, patched.begin() + units[1].at);
-  out.insert(out.end(), first.begin() + units[1].from, first.begin() + units[1].from + units[1].size);
-  out.insert(out.end(), patched.begin() + units[1].end, patched.end());
-  *output = out;
-  *sizeDelta = units[0].delta + units[1].delta;
-  return "";
-}
-
 }  // namespace
 
 std::string CutAtFirstDot(const std::string& path) { return path.substr(0, path.find('.')); }
@@ -168,6 +86,13 @@ ExpectedRename ExpectRename(const Bytes& first, const std::string& firstPath, co
   if (!FindEntries(first, firstPath, &pos1, &pos2, &expected.printed)) return expected;
   expected.secondRead = true;
   if (!FindEntries(second, secondPath, &pos3, &pos4, &expected.printed)) return expected;
+  // A second package whose header is recognised is renamed by identity: what that writes or
+  // refuses is checked by its properties (the fuzzer), not modelled byte for byte here.
+  vantrel::PackageHeader header;
+  if (vantrel::ReadPackageHeader(second.data(), static_cast<uint32_t>(second.size()), &header)) {
+    expected.byHeader = true;
+    return expected;
+  }
   Entry a1, b1, a2, b2;
   if (!EntryAt(first, pos1, &a1) || !EntryAt(first, pos2, &b1) || !InOrder(a1, b1)) {
     expected.printed += Format(VANTREL_MSG_BAD_LAYOUT, CutAtFirstDot(firstPath));
@@ -177,29 +102,6 @@ ExpectedRename ExpectRename(const Bytes& first, const std::string& firstPath, co
   if (!EntryAt(second, pos3, &a2) || !EntryAt(second, pos4, &b2) ||
       static_cast<int64_t>(second.size()) - a2.size - b2.size + a1.size + b1.size > UINT32_MAX) {
     expected.printed += Format(VANTREL_MSG_BAD_LAYOUT, CutAtFirstDot(secondPath));
-    return expected;
-  }
-  // A second package whose header is recognised is renamed by its header.
-  vantrel::PackageHeader header;
-  if (vantrel::ReadPackageHeader(second.data(), static_cast<uint32_t>(second.size()), &header)) {
-    expected.byHeader = true;
-    const std::string refused =
-        HeaderRenameOf(first, a1, b1, second, a2, b2, header, CutAtFirstDot(firstPath),
-                       CutAtFirstDot(secondPath), &expected.output, &expected.sizeDelta);
-    if (!refused.empty()) {
-      expected.printed += refused;
-      expected.output.clear();
-      expected.sizeDelta = 0;
-      return expected;
-    }
-    if (!outputOpens) {
-      expected.printed += Format(VANTREL_MSG_OPEN_FAILED, outputPath);
-      expected.output.clear();
-      expected.sizeDelta = 0;
-      return expected;
-    }
-    expected.printed += Format(VANTREL_MSG_WROTE, outputPath);
-    expected.result = 1;
     return expected;
   }
   if (!SecondPatchable(second, a2, b2)) {

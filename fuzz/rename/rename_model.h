@@ -2,10 +2,10 @@
 // search finds the two name entries of each package, and the output is put together from its
 // five slices (the second package's bytes up to its first entry, the first package's first
 // entry, the second's bytes between its entries, the first's second entry, the second's rest).
-// When the library's header reader recognises the second package, the model moves the offsets
-// that reader reports by the rule of a header rename (each by the change in size in front of
-// what it points at; a UE5 PackageName replaced without the flags behind it); otherwise it
-// shifts the fixed header words and the word their table holds.
+// When the library's header reader recognises the second package, the rename goes by identity
+// and the model says only so (byHeader, with the search's lines in `printed`): the fuzzer
+// checks that rename by what its output must hold. Otherwise the model shifts the fixed header
+// words and the word their table holds.
 #ifndef VANTREL_FUZZ_RENAME_MODEL_H
 #define VANTREL_FUZZ_RENAME_MODEL_H
 
@@ -21,7 +21,8 @@ struct ExpectedRename {
   int result;
   std::string printed;  // every line the rename prints
   bool secondRead;      // the second package is read (and its path cut) only after the first
-  bool byHeader;        // the second package's header is recognised
+  bool byHeader;        // the second package's header is recognised: result, output and the
+                        // last line are the rename by identity's
   int64_t sizeDelta;    // on 1: the output's size less the second package's
   Bytes output;         // on 1: the output's bytes
 };
