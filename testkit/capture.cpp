@@ -124,4 +124,10 @@ std::string Format(const char* format, const std::string& path) {
   return line.data();
 }
 
+std::string Format(const char* format, const std::string& path, const std::string& name) {
+  std::vector<char> line(path.size() + name.size() + 512);
+  snprintf(line.data(), line.size(), format, path.c_str(), name.c_str());
+  return line.data();
+}
+
 }  // namespace vantrel_test

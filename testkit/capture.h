@@ -20,6 +20,8 @@ std::string TakeStdout();
 
 // One of the library's message lines (base/messages.h) as it prints it for this path.
 std::string Format(const char* format, const std::string& path);
+// One whose format takes a name behind the path.
+std::string Format(const char* format, const std::string& path, const std::string& name);
 
 }  // namespace vantrel_test
 

@@ -41,4 +41,31 @@ Bytes ExpectedSplice(const Bytes& first, uint32_t first1, uint32_t first2, Bytes
   return out;
 }
 
+Bytes ExpectedEntrySplice(const Bytes& first, uint32_t first1, uint32_t first2,
+                          const RealPackage& second, uint32_t second1, uint32_t second2) {
+  const uint32_t tail = second.layout.ue4Version >= 504 ? 4 : 0;
+  const auto entrySize = [&](const Bytes& b, uint32_t at) { return 4 + Word(b, at) + tail; };
+  const uint32_t cut[2][2] = {{second1, second1 + entrySize(second.uasset, second1)},
+                              {second2, second2 + entrySize(second.uasset, second2)}};
+  const int64_t delta[2] = {int64_t{entrySize(first, first1)} - (cut[0][1] - cut[0][0]),
+                            int64_t{entrySize(first, first2)} - (cut[1][1] - cut[1][0])};
+  Bytes b = second.uasset;
+  for (const RealPackage::Field& f : second.offsets) {
+    uint64_t value = Word(b, f.pos);
+    if (f.size == 8) value |= uint64_t{Word(b, f.pos + 4)} << 32;
+    int64_t moved = static_cast<int64_t>(value);
+    for (int i = 0; i < 2; ++i) {
+      if (value >= cut[i][1]) moved += delta[i];
+    }
+    SetWord(b, f.pos, static_cast<uint32_t>(moved));
+    if (f.size == 8) SetWord(b, f.pos + 4, static_cast<uint32_t>(static_cast<uint64_t>(moved) >> 32));
+  }
+  Bytes out(b.begin(), b.begin() + cut[0][0]);
+  out.insert(out.end(), first.begin() + first1, first.begin() + first1 + entrySize(first, first1));
+  out.insert(out.end(), b.begin() + cut[0][1], b.begin() + cut[1][0]);
+  out.insert(out.end(), first.begin() + first2, first.begin() + first2 + entrySize(first, first2));
+  out.insert(out.end(), b.begin() + cut[1][1], b.end());
+  return out;
+}
+
 }  // namespace vantrel_test
