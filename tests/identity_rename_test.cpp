@@ -46,7 +46,7 @@ Outcome Rename(const RealPackage& a, const std::string& firstBase, const RealPac
   const std::string output = folder / "Out.uasset";
   std::vector<char> p1 = vantrel_test::Writable(first), p2 = vantrel_test::Writable(second),
                     p3 = vantrel_test::Writable(output);
-  Outcome o{-1, "", {}, vantrel_test::Join(one, firstBase), vantrel_test::Join(two, secondBase)};
+  Outcome o{-1, "", {}, first.substr(0, first.find('.')), second.substr(0, second.find('.'))};
   o.printed = vantrel_test::CaptureStdout(
       [&] { o.result = vantrel_test::Library().RenameUasset(p1.data(), p2.data(), p3.data()); });
   bool exists = false;
