@@ -10,6 +10,7 @@
 #include "base/messages.h"
 #include "capture.h"
 #include "expected_rename.h"
+#include "family_plan.h"
 #include "files.h"
 #include "library.h"
 #include "package/header.h"
@@ -242,6 +243,74 @@ TEST(IdentityRename, AFirstPackageThatIsNotRecognisedIsRefused) {
   const Outcome o = Rename(hero, "Hero", villain, "Villain");
   EXPECT_EQ(o.result, 0);
   EXPECT_EQ(LastLine(o.printed), vantrel_test::Format(VANTREL_MSG_BAD_LAYOUT, o.firstCut));
+}
+
+// Every family of the builder, in every layout: the rename of B's content under A's identity is
+// the package the builder writes with B's content under A's identity. The editor's thumbnail and
+// asset registry strings keep B's object path (leftovers of this rename).
+TEST(IdentityRename, EveryFamilyComesOutAsTheBuilderWritesItUnderTheFirstsIdentity) {
+  using vantrel_test::Family;
+  using vantrel_test::Identity;
+  const struct {
+    Identity a, b;
+  } pairs[] = {{{"Chars", "Hero"}, {"Chars", "Villain"}},
+               {{"Characters/Heroes", "Ada"}, {"Monsters", "Villain"}},
+               {{"Chars", "Hulk"}, {"Chars", "Hero"}}};
+  const Family families[] = {Family::kBlueprint, Family::kUserEnum, Family::kMaterialInstance,
+                             Family::kTwoLongNames};
+  const Identity parent{"Materials", "M_Base"};
+  for (const Layout& layout : vantrel_test::Layouts()) {
+    for (Family family : families) {
+      for (bool twin : {true, false}) {
+        if (!twin && layout.ue5Version == 0) continue;
+        for (const auto& pair : pairs) {
+          SCOPED_TRACE(layout.label + ", " + vantrel_test::FamilyLabel(family) + ", " +
+                       pair.a.base + " <- " + pair.b.base + (twin ? "" : ", no path entry"));
+          const PackagePlan a = vantrel_test::FamilyPlan(layout, family, pair.a, 3, parent, {twin, ""});
+          const PackagePlan b = vantrel_test::FamilyPlan(layout, family, pair.b, 5, parent, {twin, ""});
+          PackagePlan expected =
+              vantrel_test::FamilyPlan(layout, family, pair.a, 5, parent, {twin, pair.b.base});
+          expected.thumbnails = b.thumbnails;
+          expected.assets = b.assets;
+          const RealPackage second = vantrel_test::BuildRealPackage(b);
+          const RealPackage built = vantrel_test::BuildRealPackage(expected);
+          ASSERT_EQ(built.uexp, second.uexp);
+          const Outcome o =
+              Rename(vantrel_test::BuildRealPackage(a), pair.a.base, second, pair.b.base);
+          EXPECT_EQ(o.result, 1) << o.printed;
+          EXPECT_TRUE(o.output == built.uasset);
+        }
+      }
+    }
+  }
+}
+
+// Families that cannot be renamed soundly: a package that imports an object of its own name
+// from another path, and a material instance renamed over its parent.
+TEST(IdentityRename, FamiliesThatAreRefused) {
+  using vantrel_test::Family;
+  for (const char* label : {"4.14", "4.27", "4.27-split", "editor-4.27", "5.1", "5.6"}) {
+    SCOPED_TRACE(label);
+    const Layout& layout = vantrel_test::LayoutNamed(label);
+    const RealPackage hero = vantrel_test::BuildRealPackage(
+        vantrel_test::FamilyPlan(layout, Family::kBlueprint, {"Chars", "Hero"}, 3));
+    const RealPackage foreign = vantrel_test::BuildRealPackage(
+        vantrel_test::FamilyPlan(layout, Family::kForeignSameName, {"Chars", "Villain"}, 5));
+    Outcome o = Rename(hero, "Hero", foreign, "Villain");
+    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(LastLine(o.printed),
+              vantrel_test::Format(VANTREL_MSG_OWN_NAME_IMPORTED, o.secondCut, "Villain"));
+
+    const vantrel_test::Identity parent{"Materials", "M_Hero"};
+    const RealPackage material = vantrel_test::BuildRealPackage(
+        vantrel_test::FamilyPlan(layout, Family::kBlueprint, parent, 3));
+    const RealPackage instance = vantrel_test::BuildRealPackage(vantrel_test::FamilyPlan(
+        layout, Family::kMaterialInstance, {"Materials", "MI_Hero"}, 5, parent));
+    o = Rename(material, "M_Hero", instance, "MI_Hero");
+    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(LastLine(o.printed),
+              vantrel_test::Format(VANTREL_MSG_REFERS_TO_FIRST, o.secondCut, "/Game/Materials/M_Hero"));
+  }
 }
 
 }  // namespace

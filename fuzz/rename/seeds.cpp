@@ -10,6 +10,7 @@
 
 #include "../common/seeds.h"
 #include "package_builder.h"
+#include "family_plan.h"
 #include "real_package.h"
 #include "rename_input.h"
 
@@ -148,6 +149,24 @@ std::vector<Seed> RenameSeeds() {
   seeds.push_back(Pair("real-4.27-into-5.1", kHero, real("4.27", "Hero", 3), kVillain, real("5.1", "Villain", 5)));
   seeds.push_back(Pair("real-5.1-into-4.27", kHero, real("5.1", "Hero", 3), kVillain, real("4.27", "Villain", 5)));
   seeds.push_back(RealPair(vantrel_test::LayoutNamed("4.14"), 192 << 10));
+  // Families whose identity holds more than the path and the object name, and one that is
+  // refused (an own name that an import uses).
+  const auto family = [](const char* label, vantrel_test::Family f, const char* base, uint32_t seed) {
+    return vantrel_test::BuildRealPackage(
+               vantrel_test::FamilyPlan(vantrel_test::LayoutNamed(label), f, {"Chars", base}, seed))
+        .uasset;
+  };
+  using vantrel_test::Family;
+  for (const char* label : {"4.14", "4.27", "5.1", "5.6"}) {
+    seeds.push_back(Pair(std::string("family-") + label + "-blueprint", kHero,
+                         family(label, Family::kBlueprint, "Hero", 3), kVillain,
+                         family(label, Family::kBlueprint, "Villain", 5)));
+  }
+  seeds.push_back(Pair("family-4.27-user-enum", kHero, family("4.27", Family::kUserEnum, "Hero", 3),
+                       kVillain, family("4.27", Family::kUserEnum, "Villain", 5)));
+  seeds.push_back(Pair("family-4.27-foreign-same-name", kHero,
+                       family("4.27", Family::kBlueprint, "Hero", 3), kVillain,
+                       family("4.27", Family::kForeignSameName, "Villain", 5)));
   return seeds;
 }
 
