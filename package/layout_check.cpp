@@ -224,6 +224,9 @@ bool CheckTables(Check& k, LayoutReading* reading, uint64_t nameMapEnd) {
                      [&](Cursor& c) { return ReadSearchableNames(c, k.limits); })) {
     return false;
   }
+  // Thumbnail data lies in front of the thumbnail table, from where the table's smallest offset
+  // points, in any order of the entries. Each entry's offset (0: no data) is the start of data
+  // not read, so together they fill the gap from the smallest one up to the table.
   const size_t thumbnailsFrom = reading->offsets.size();
   if (!OptionalTable(k, s.thumbnailTableOffset, OffsetKind::kThumbnailTableOffset, 0,
                      "thumbnail table",

@@ -18,9 +18,14 @@ bool AllZero(const unsigned char* data, uint64_t from, uint64_t to) {
 bool CheckTableOrder(const unsigned char* data, std::vector<TableSpan>* tables,
                      uint64_t nameMapEnd, uint64_t headerEnd, bool cooked,
                      HeaderProblem* problem) {
-  // Tables that start together: those not read, then the empty ones, then the rest.
-  std::sort(tables->begin(), tables->end(), [](const TableSpan& a, const TableSpan& b) {
+  // Tables that start together: the empty ones, then those not read, then the rest. An empty
+  // table takes no bytes, so a table not read that starts where it does still fills the gap
+  // behind both (an editor 4.14 file without soft package references: its empty table starts
+  // where the thumbnail data does, which runs up to the thumbnail table).
+  const auto empty = [](const TableSpan& t) { return t.read && t.end == t.start; };
+  std::sort(tables->begin(), tables->end(), [&](const TableSpan& a, const TableSpan& b) {
     if (a.start != b.start) return a.start < b.start;
+    if (empty(a) != empty(b)) return empty(a);
     if (a.read != b.read) return !a.read;
     return a.end < b.end;
   });

@@ -2,7 +2,7 @@
 // starting where the one before it ends. Between them a cooked file may hold zero bytes; a
 // table whose contents are not read (world tile info, gatherable text, metadata, thumbnail
 // data, dependency data, cell maps, import type hierarchies) may fill a gap that it starts
-// exactly at.
+// exactly at, also when an empty table starts there too.
 #ifndef VANTREL_PACKAGE_TABLE_ORDER_H
 #define VANTREL_PACKAGE_TABLE_ORDER_H
 

@@ -445,12 +445,25 @@ RealPackage BuildRealPackage(const PackagePlan& plan) {
     AddTable(package, "SearchableNames", start, w.Pos());
   }
 
-  std::vector<uint32_t> thumbnailData;
   if (editor) {
+    std::vector<size_t> order = plan.thumbnailDataOrder;
+    if (order.empty()) {
+      for (size_t t = 0; t < plan.thumbnails.size(); ++t) order.push_back(t);
+    }
+    std::vector<size_t> sorted(order);
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t t = 0; t < sorted.size(); ++t) {
+      if (sorted[t] != t || sorted.size() != plan.thumbnails.size()) {
+        throw std::invalid_argument("thumbnailDataOrder is not an order of the thumbnails");
+      }
+    }
+    // Each thumbnail's offset: where its data starts, or 0 for one without data.
+    std::vector<uint32_t> thumbnailData(plan.thumbnails.size(), 0);
     start = w.Pos();
-    for (const ThumbnailPlan& t : plan.thumbnails) {
-      thumbnailData.push_back(w.Pos());
-      w.Raw(t.data);
+    for (size_t t : order) {
+      if (!plan.thumbnails[t].hasData) continue;
+      thumbnailData[t] = w.Pos();
+      w.Raw(plan.thumbnails[t].data);
     }
     AddTable(package, "ThumbnailData", start, w.Pos());
     start = w.Pos();

@@ -55,6 +55,7 @@ struct ImportPlan {
 struct ThumbnailPlan {
   std::string className, objectPath;  // object path without the package name
   Bytes data;                         // the thumbnail's bytes, written as they are
+  bool hasData = true;                // false: the entry's offset is 0 (none), no data written
 };
 struct AssetPlan {
   std::string objectPath, className;                      // /Game/Chars/Hero.Hero, StaticMesh
@@ -78,6 +79,9 @@ struct PackagePlan {
   // object version 521, the bytes at its DependencyDataOffset (not read by anyone). StandardPlan
   // gives one thumbnail and one asset for export 0. Cooked layouts write none of these.
   std::vector<ThumbnailPlan> thumbnails;
+  // The order in which the thumbnails' data are written, as indices into thumbnails (each once);
+  // empty: the table's order.
+  std::vector<size_t> thumbnailDataOrder;
   std::vector<AssetPlan> assets;
   Bytes assetDependencyData;
   // Bulk data, written behind the export data (in the .uexp of a split package), where

@@ -306,3 +306,112 @@ TEST(HeaderReader, NameHashesAgreeWithTheBuilders) {
 }
 
 }  // namespace
+
+namespace {
+
+// An editor package whose thumbnails are given: each of `sizes` bytes (-1: an entry without
+// data, its offset 0), their data written in `order` (empty: the table's), with or without a
+// soft package reference in front of them.
+RealPackage WithThumbnails(const Layout& layout, const std::vector<int>& sizes,
+                           const std::vector<size_t>& order, bool softReference) {
+  vantrel_test::PackagePlan plan = vantrel_test::StandardPlan(layout, "Chars", "Hero", 2, 7);
+  if (!softReference) plan.softPackageReferences.clear();
+  plan.thumbnails.clear();
+  for (size_t t = 0; t < sizes.size(); ++t) {
+    vantrel_test::ThumbnailPlan thumbnail{"Blueprint", "Hero" + std::to_string(t), {}};
+    if (sizes[t] < 0) thumbnail.hasData = false;
+    // An empty image: width 0, height 0 and a byte count of 0; larger ones add pixel bytes.
+    for (int i = 0; i < sizes[t]; ++i) {
+      thumbnail.data.push_back(i < 12 ? '\0' : static_cast<char>(0x80 + (i + t) % 0x80));
+    }
+    plan.thumbnails.push_back(thumbnail);
+  }
+  plan.thumbnailDataOrder = order;
+  return vantrel_test::BuildRealPackage(plan);
+}
+
+// The thumbnail data of an editor package lies in front of the thumbnail table, from where the
+// table's smallest offset points: whatever table comes before it, in whatever order the data
+// of the entries are written, with entries that have no data. Each entry's offset is among the
+// header's offsets.
+TEST(HeaderReader, ReadsTheThumbnailDataInFrontOfTheThumbnailTable) {
+  const Layout editor414{"editor-4.14", -7, 508, 0, false, false, 2, false};
+  struct Case {
+    const char* what;
+    Layout layout;
+    std::vector<int> sizes;
+    std::vector<size_t> order;
+    bool softReference;
+  };
+  const std::vector<Case> cases = {
+      {"an empty image behind a soft package reference", editor414, {12}, {}, true},
+      {"an empty image behind no soft package reference", editor414, {12}, {}, false},
+      {"an image of 40 bytes", editor414, {40}, {}, false},
+      {"a thumbnail of no bytes", editor414, {0}, {}, false},
+      {"three images, written last to first", editor414, {12, 30, 20}, {2, 1, 0}, false},
+      {"three images, the table's first written last", editor414, {12, 30, 20}, {1, 2, 0}, true},
+      {"an entry without data", editor414, {-1}, {}, false},
+      {"an entry without data among two images", editor414, {12, -1, 24}, {2, 1, 0}, false},
+      {"no thumbnails", editor414, {}, {}, false},
+  };
+  std::vector<Case> all = cases;
+  for (const char* label : {"editor-4.20", "editor-4.25", "editor-4.27"}) {
+    for (const Case& c : cases) {
+      all.push_back(c);
+      all.back().layout = vantrel_test::LayoutNamed(label);
+    }
+  }
+  for (const Case& c : all) {
+    SCOPED_TRACE(c.layout.label + ": " + c.what);
+    const RealPackage p = WithThumbnails(c.layout, c.sizes, c.order, c.softReference);
+    const PackageHeader h = Read(p.uasset);
+    EXPECT_TRUE(h.recognised) << Describe(h);
+    if (!h.recognised) continue;
+    EXPECT_TRUE(Covers(h, c.layout)) << Describe(h);
+    // Every offset the builder set, in file order, and one thumbnail offset per entry with the
+    // value the builder wrote (0 for an entry without data).
+    std::vector<std::pair<uint32_t, uint32_t>> read, built;
+    for (const vantrel::OffsetField& f : h.offsets) {
+      if (f.value != 0 && f.value != -1) read.push_back({f.at, f.width});
+    }
+    for (const RealPackage::Field& f : p.offsets) built.push_back({f.pos, f.size});
+    EXPECT_EQ(read, built);
+    std::vector<int64_t> thumbnails(c.sizes.size(), -2);
+    for (const vantrel::OffsetField& f : h.offsets) {
+      if (f.kind != vantrel::OffsetKind::kThumbnailOffset) continue;
+      ASSERT_LT(f.index, thumbnails.size());
+      EXPECT_EQ(thumbnails[f.index], -2) << "thumbnail " << f.index << " twice";
+      thumbnails[f.index] = f.value;
+      EXPECT_EQ(f.value, FieldValue(p.uasset, RealPackage::Field{"", f.at, 4}));
+    }
+    for (size_t t = 0; t < c.sizes.size(); ++t) {
+      SCOPED_TRACE("thumbnail " + std::to_string(t));
+      const std::string name = "ThumbnailOffset[" + std::to_string(t) + "]";
+      int64_t expected = 0;
+      for (const RealPackage::Field& f : p.offsets) {
+        if (f.name == name) expected = FieldValue(p.uasset, f);
+      }
+      EXPECT_EQ(c.sizes[t] < 0, expected == 0);
+      EXPECT_EQ(thumbnails[t], expected);
+    }
+    // The smallest offset is where the data starts: one byte either way leaves a byte that no
+    // table holds, or points into the table in front.
+    const RealPackage::Field* first = nullptr;
+    for (const RealPackage::Field& f : p.offsets) {
+      if (f.name.rfind("ThumbnailOffset[", 0) == 0 &&
+          (first == nullptr || FieldValue(p.uasset, f) < FieldValue(p.uasset, *first))) {
+        first = &f;
+      }
+    }
+    if (first == nullptr) continue;
+    for (int64_t change : {-1, 1}) {
+      Bytes bytes = p.uasset;
+      SetField(bytes, *first, FieldValue(bytes, *first) + change);
+      const PackageHeader moved = Read(bytes);
+      EXPECT_FALSE(moved.recognised && Covers(moved, c.layout))
+          << first->name << " changed by " << change << ": " << Describe(moved);
+    }
+  }
+}
+
+}  // namespace

@@ -313,4 +313,30 @@ TEST(IdentityRename, FamiliesThatAreRefused) {
   }
 }
 
+// An editor 4.14 blueprint without soft package references, whose thumbnail (an empty image:
+// 12 bytes) lies between the empty table of references and the thumbnail table: it is read and
+// renamed, the thumbnail's offset moving with the names in front of it.
+TEST(IdentityRename, AnEditor414BlueprintWithItsThumbnail) {
+  const Layout layout{"editor-4.14", -7, 508, 0, false, false};
+  const auto plan = [&](const vantrel_test::Identity& id, uint32_t seed, const std::string& content) {
+    PackagePlan p = vantrel_test::FamilyPlan(layout, vantrel_test::Family::kBlueprint, id, seed,
+                                             {"Materials", "M_Base"}, {true, content});
+    p.softPackageReferences.clear();
+    for (vantrel_test::ThumbnailPlan& t : p.thumbnails) t.data = Bytes(12, '\0');
+    return p;
+  };
+  const PackagePlan a = plan({"Chars", "Hero"}, 3, ""), b = plan({"Monsters", "Villain"}, 5, "");
+  PackagePlan expected = plan({"Chars", "Hero"}, 5, "Villain");
+  expected.thumbnails = b.thumbnails;
+  expected.assets = b.assets;
+  const RealPackage second = vantrel_test::BuildRealPackage(b);
+  vantrel::PackageHeader h;
+  ASSERT_TRUE(vantrel::ReadPackageHeader(second.uasset.data(),
+                                         static_cast<uint32_t>(second.uasset.size()), &h))
+      << h.problem.what;
+  const Outcome o = Rename(vantrel_test::BuildRealPackage(a), "Hero", second, "Villain");
+  EXPECT_EQ(o.result, 1) << o.printed;
+  EXPECT_TRUE(o.output == vantrel_test::BuildRealPackage(expected).uasset);
+}
+
 }  // namespace
