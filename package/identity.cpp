@@ -3,6 +3,8 @@
 #include <string.h>
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "little_endian.h"
 
@@ -34,6 +36,58 @@ NameText LastPart(const NameText& path) { return path.substr(path.rfind(u'/') + 
 // `M_Cube_1` without its number: `M_Cube`; other names as they are.
 NameText WithoutNumber(const NameText& name) {
   return EndsInNameNumber(name) ? name.substr(0, name.rfind(u'_')) : name;
+}
+
+// The export names, found by their words (maximal runs of letters and digits, folded): a whole
+// part of a name begins with a whole word of it, so a name's first word leads to the export
+// names that can hold it. Packages hold many names and exports; this keeps finding the
+// own path linear in them.
+struct ExportNames {
+  std::vector<uint32_t> all;  // entries that are an export's object name, each once
+  std::unordered_map<NameText, std::vector<uint32_t>> byWord;
+};
+
+ExportNames IndexExportNames(const std::vector<NameText>& names, const std::vector<bool>& exportName) {
+  ExportNames index;
+  for (uint32_t i = 0; i < names.size(); ++i) {
+    if (!exportName[i]) continue;
+    index.all.push_back(i);
+    const NameText folded = FoldName(names[i]);
+    std::unordered_set<NameText> words;
+    for (size_t at = 0; at < folded.size();) {
+      if (!LetterOrDigit(folded[at])) {
+        ++at;
+        continue;
+      }
+      size_t end = at;
+      while (end < folded.size() && LetterOrDigit(folded[end])) ++end;
+      words.insert(folded.substr(at, end - at));
+      at = end;
+    }
+    for (const NameText& w : words) index.byWord[w].push_back(i);
+  }
+  return index;
+}
+
+// Some export name holds `part` as a whole part.
+bool NamesAnExport(const ExportNames& index, const std::vector<NameText>& names, const NameText& part) {
+  const NameText folded = FoldName(part);
+  size_t at = 0;
+  while (at < folded.size() && !LetterOrDigit(folded[at])) ++at;
+  size_t end = at;
+  while (end < folded.size() && LetterOrDigit(folded[end])) ++end;
+  // A part that starts with its word can only stand where that word is a whole word; one that
+  // starts otherwise (or has no word) is looked for everywhere.
+  const std::vector<uint32_t>* candidates = &index.all;
+  if (at == 0 && end > 0) {
+    const auto it = index.byWord.find(folded.substr(0, end));
+    if (it == index.byWord.end()) return false;
+    candidates = &it->second;
+  }
+  for (uint32_t i : *candidates) {
+    if (!WholeParts(names[i], part).empty()) return true;
+  }
+  return false;
 }
 
 // Every name entry an import uses (as class package, class, object or package name) or a soft
@@ -104,6 +158,12 @@ NameText NameEntryText(const char* data, const PackageHeader& header, uint32_t e
   return FStringText(data, header.nameEntries[entry]);
 }
 
+NameText FoldName(const NameText& text) {
+  NameText folded(text);
+  for (char16_t& c : folded) c = Fold(c);
+  return folded;
+}
+
 bool SameName(const NameText& a, const NameText& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -115,8 +175,14 @@ bool SameName(const NameText& a, const NameText& b) {
 std::vector<size_t> WholeParts(const NameText& text, const NameText& part) {
   std::vector<size_t> found;
   if (part.empty() || part.size() > text.size()) return found;
+  const auto matchesAt = [&](size_t at) {
+    for (size_t k = 0; k < part.size(); ++k) {
+      if (Fold(text[at + k]) != Fold(part[k])) return false;
+    }
+    return true;
+  };
   for (size_t at = 0; at + part.size() <= text.size();) {
-    const bool here = SameName(text.substr(at, part.size()), part) &&
+    const bool here = matchesAt(at) &&
                       (at == 0 || !LetterOrDigit(text[at - 1])) &&
                       (at + part.size() == text.size() || !LetterOrDigit(text[at + part.size()]));
     if (here) {
@@ -150,12 +216,7 @@ PackageIdentity ReadIdentity(const char* data, const PackageHeader& header, cons
       exportName[static_cast<size_t>(e.objectName)] = true;
     }
   }
-  const auto namesAnExport = [&](const NameText& n) {
-    for (size_t i = 0; i < count; ++i) {
-      if (exportName[i] && !WholeParts(names[i], n).empty()) return true;
-    }
-    return false;
-  };
+  const ExportNames exportNames = IndexExportNames(names, exportName);
 
   if (header.packageNameAt != 0) {
     // UE5: the summary says it.
@@ -171,17 +232,18 @@ PackageIdentity ReadIdentity(const char* data, const PackageHeader& header, cons
   } else {
     // UE4: the one long package name that is nobody else's and names an export.
     std::vector<bool> elsewhere = NamedElsewhere(header, true);
-    std::vector<NameText> referenced;
-    for (uint32_t at : header.softPackageReferenceStrings) referenced.push_back(FStringText(data, at));
+    std::unordered_set<NameText> referenced;
+    for (uint32_t at : header.softPackageReferenceStrings) {
+      referenced.insert(FoldName(FStringText(data, at)));
+    }
     std::vector<size_t> candidates;
     for (size_t i = 0; i < count; ++i) {
       if (elsewhere[i] || !LongPackageName(names[i])) continue;
-      if (std::any_of(referenced.begin(), referenced.end(),
-                      [&](const NameText& r) { return SameName(r, names[i]); })) {
-        continue;
-      }
+      if (referenced.count(FoldName(names[i])) != 0) continue;
       // A numbered object name (`M_Cube_1`) is stored as `M_Cube`: found, then refused below.
-      if (namesAnExport(WithoutNumber(LastPart(names[i])))) candidates.push_back(i);
+      if (NamesAnExport(exportNames, names, WithoutNumber(LastPart(names[i])))) {
+        candidates.push_back(i);
+      }
     }
     if (candidates.empty()) {
       id.problem = IdentityProblem::kNoOwnPath;

@@ -38,6 +38,8 @@ NameText NameEntryText(const char* data, const PackageHeader& header, uint32_t e
 // The text as UTF-8 (a lone surrogate as U+FFFD), for messages and reports.
 std::string Utf8FromName(const NameText& text);
 
+// The text with a-z as A-Z: two names are the same when their folded texts are.
+NameText FoldName(const NameText& text);
 // Equal ignoring the letter case of A-Z; other characters compare as they are.
 bool SameName(const NameText& a, const NameText& b);
 

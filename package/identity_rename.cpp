@@ -3,6 +3,7 @@
 #include <stddef.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "little_endian.h"
 #include "name_hash.h"
@@ -66,11 +67,7 @@ uint32_t FStringSize(const char* data, uint32_t at) {
 }
 
 bool HoldsIgnoringCase(const NameText& text, const NameText& part) {
-  if (part.empty() || part.size() > text.size()) return false;
-  for (size_t at = 0; at + part.size() <= text.size(); ++at) {
-    if (SameName(text.substr(at, part.size()), part)) return true;
-  }
-  return false;
+  return !part.empty() && FoldName(text).find(FoldName(part)) != NameText::npos;
 }
 
 // The value an offset field takes when the replacements are made; false when it points into a
@@ -134,14 +131,13 @@ IdentityPlan PlanIdentityRename(const char* data2, uint32_t size2, const Package
   for (size_t i = 0; i < count; ++i) changed[i] = after[i] != names[i];
 
   // No changed entry may take the text of another (names compare ignoring case).
+  std::unordered_map<NameText, size_t> texts;
+  for (size_t i = 0; i < count; ++i) ++texts[FoldName(after[i])];
   for (size_t i = 0; i < count; ++i) {
-    if (!changed[i]) continue;
-    for (size_t k = 0; k < count; ++k) {
-      if (k != i && SameName(after[i], after[k])) {
-        plan.refusal = RenameRefusal::kNameTaken;
-        plan.name = after[i];
-        return plan;
-      }
+    if (changed[i] && texts[FoldName(after[i])] > 1) {
+      plan.refusal = RenameRefusal::kNameTaken;
+      plan.name = after[i];
+      return plan;
     }
   }
 
