@@ -31,6 +31,8 @@ TEST(CommandLine, VerbsOptionsAndMistakes) {
       {{"--summary", "--no-companions", "a", "b", "c"}, Verb::kRename, ""},
       {{"--", "-a", "b", "c"}, Verb::kRename, ""},
       {{"check", "--json", "a", "b"}, Verb::kCheck, ""},
+      {{"check", "--as", "a", "b"}, Verb::kCheck, ""},
+      {{"check", "b", "--as=a", "--json"}, Verb::kCheck, ""},
       {{"--batch", "list", "-j", "3"}, Verb::kBatch, ""},
       {{"batch", "list", "-j3"}, Verb::kBatch, ""},
       {{"list", "--jobs=2", "--batch"}, Verb::kBatch, ""},
@@ -45,6 +47,12 @@ TEST(CommandLine, VerbsOptionsAndMistakes) {
       {{"check", "--summary", "a"}, Verb::kCheck, "--summary is not an option of check"},
       {{"check", "--batch", "a"}, Verb::kCheck, "--batch is not an option of check"},
       {{"check"}, Verb::kCheck, "check takes one or more packages; got none"},
+      {{"check", "--as", "a"}, Verb::kCheck, "check --as FIRST takes one more package, SECOND; got 0"},
+      {{"check", "--as", "a", "b", "c"}, Verb::kCheck,
+       "check --as FIRST takes one more package, SECOND; got 2"},
+      {{"check", "b", "--as"}, Verb::kCheck, "--as needs the package whose identity SECOND would take, FIRST"},
+      {{"check", "--as=", "b"}, Verb::kCheck, "--as needs the package whose identity SECOND would take, FIRST"},
+      {{"--as", "a", "b", "c", "d"}, Verb::kRename, "--as is not an option of rename"},
       {{"--batch"}, Verb::kBatch, "batch takes one list file; got 0 paths"},
       {{"--batch", "a", "b"}, Verb::kBatch, "batch takes one list file; got 2 paths"},
       {{"--batch", "list", "-j"}, Verb::kBatch, "-j needs a number of threads"},
@@ -68,6 +76,10 @@ TEST(CommandLine, VerbsOptionsAndMistakes) {
   EXPECT_EQ(batch.jobs, 3u);
   EXPECT_FALSE(batch.check);
   EXPECT_TRUE(batch.companions);
+  const CommandLine as = ParseCommandLine({"check", "--as", "Hero.uasset", "Villain.uasset"});
+  EXPECT_TRUE(as.as);
+  EXPECT_EQ(as.asFirst, "Hero.uasset");
+  EXPECT_EQ(as.paths, std::vector<std::string>{"Villain.uasset"});
 }
 
 TEST(BatchList, LinesCommentsAndMistakes) {

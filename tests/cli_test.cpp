@@ -5,6 +5,7 @@
 
 #include <stdio.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -240,6 +241,10 @@ TEST_F(Cli, FailuresSayWhichFileAndWhyAndChangeNothing) {
        "vantrel-rename: check takes one or more packages; got none"},
       {"check of a missing package", {"check", mods + "/Missing.uasset"}, 2,
        "vantrel-rename: cannot read " + mods + "/Missing.uasset: "},
+      {"check --as without SECOND", {"check", "--as", hero}, 2,
+       "vantrel-rename: check --as FIRST takes one more package, SECOND; got 0"},
+      {"check --as of a missing package", {"check", "--as", mods + "/Missing.uasset", villain}, 2,
+       "vantrel-rename: cannot read " + mods + "/Missing.uasset: "},
       {"batch without a list", {"--batch"}, 2, "vantrel-rename: batch takes one list file; got 0"},
       {"batch with a bad -j", {"--batch", root + "/list.txt", "-j", "many"}, 2,
        "vantrel-rename: -j needs a number of threads from 1 to 9999, not \"many\""},
@@ -382,29 +387,6 @@ TEST_F(Cli, ProgressOnATerminalOnly) {
 #endif
 }
 
-TEST_F(Cli, CheckSaysWhatARenameWouldReplace) {
-  // "Hat" is first found inside another name: a rename would replace the wrong strings.
-  Put(mods + "/Hat.uasset", BuildPackage({"/Game/UI/ChatBox", "/Game/Items/Hat", "Hat", "None"}).bytes);
-  const ProgramRun run = Go({"check", "--json", mods + "/Hero.uasset", mods + "/Hat.uasset"});
-  EXPECT_EQ(run.status, 1) << run.out << run.err;
-  const size_t newline = run.out.find('\n');
-  ASSERT_NE(newline, std::string::npos);
-  const std::string hero = run.out.substr(0, newline), hat = run.out.substr(newline + 1);
-  std::string escaped;  // the path as a JSON string holds it
-  for (char ch : mods + "/Hero.uasset") escaped += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
-  EXPECT_EQ(hero.rfind("{\"path\":\"" + escaped + "\"", 0), 0u) << hero;
-  EXPECT_TRUE(Contains(hero, "\"replaced\":[{\"at\":192,\"text\":\"/Game/Characters/Hero\"},"
-                             "{\"at\":222,\"text\":\"Hero\"}]")) << hero;
-  EXPECT_TRUE(Contains(hero, "\"ownNames\":true")) << hero;
-  EXPECT_TRUE(Contains(hat, "\"text\":\"/Game/UI/ChatBox\"")) << hat;
-  EXPECT_TRUE(Contains(hat, "\"ownNames\":false")) << hat;
-  EXPECT_EQ(hat.back(), '\n');
-
-  const ProgramRun text = Go({"check", mods + "/Hat.uasset"});
-  EXPECT_TRUE(Contains(text.out, "  replaced:   0x0000c0 \"/Game/UI/ChatBox\"\n")) << text.out;
-  EXPECT_TRUE(Contains(text.out, "  also holds: ")) << text.out;
-}
-
 // Packages in the engine's layouts: check passes on them, a rename carries the companions and
 // writes the package the builder writes under the new names, and its check passes too.
 TEST_F(Cli, RealLayoutsCheckAndRename) {
@@ -438,34 +420,204 @@ TEST_F(Cli, RealLayoutsCheckAndRename) {
   }
 }
 
-// A package whose name is part of an earlier name: "Hat" in "/Game/Chat/ChatBox", a name the
-// map holds in front of the package's own path. Check says so, and so does the check after a
-// rename, which replaced the wrong strings.
-TEST_F(Cli, ANameInsideAnotherNameIsSaidPlainly) {
-  const vantrel_test::Layout& layout = vantrel_test::LayoutNamed("4.27");
-  auto hat = vantrel_test::StandardPlan(layout, "Gear", "Hat", 3, 1);
+// A name's place in a plan's name map.
+int32_t NameIndex(const vantrel_test::PackagePlan& plan, const std::string& name) {
+  const auto at = std::find(plan.names.begin(), plan.names.end(), name);
+  return at == plan.names.end() ? -1 : static_cast<int32_t>(at - plan.names.begin());
+}
+
+// A 4.27 plan of /Game/Gear/Hat whose name map holds "/Game/Chat/ChatBox" in front of its path:
+// the first string the library's search finds is not the package's own.
+vantrel_test::PackagePlan HatBehindChatBox() {
+  auto hat = vantrel_test::StandardPlan(vantrel_test::LayoutNamed("4.27"), "Gear", "Hat", 3, 1);
   hat.names.insert(hat.names.begin(), "/Game/Chat/ChatBox");
   for (auto& i : hat.imports) {
     for (int32_t* name : {&i.classPackage, &i.className, &i.objectName}) ++*name;
   }
   for (auto& x : hat.exports) ++x.objectName;
   for (int32_t& reference : hat.softPackageReferences) ++reference;
+  return hat;
+}
+
+// The plan with an import of another package, by its path.
+vantrel_test::PackagePlan Importing(vantrel_test::PackagePlan plan, const std::string& path) {
+  plan.names.push_back(path);
+  plan.imports.push_back({NameIndex(plan, "/Script/CoreUObject"), NameIndex(plan, "Package"),
+                          static_cast<int32_t>(plan.names.size()) - 1, 0});
+  return plan;
+}
+
+// The verdict is the soundness of the file alone: a sound package is consistent whatever its
+// names hold, and its identity is reported beside the verdict.
+TEST_F(Cli, ASoundPackageIsConsistentWhateverItsNamesHold) {
+  const vantrel_test::Layout& ue4 = vantrel_test::LayoutNamed("4.27");
+  const vantrel_test::Layout& ue5 = vantrel_test::LayoutNamed("5.1");
+  const auto hat = HatBehindChatBox();
+  struct Case {
+    const char* what;
+    vantrel_test::PackagePlan plan;
+    std::string file;    // the file's base name
+    std::string lines;   // the identity's lines, as printed
+    std::string search;  // part of the search line
+  };
+  const Case cases[] = {
+      {"a name inside another name, in front of the path", hat, "Hat",
+       "  identity:   /Game/Gear/Hat (name entry " + std::to_string(NameIndex(hat, "/Game/Gear/Hat")) +
+           "), object name Hat\n  own names:  Hat\n",
+       "\"Hat\" (the file name up to its first '.'): 3 strings hold it; the library's rename needs two"},
+      {"a file not named after its object", vantrel_test::StandardPlan(ue4, "Characters", "Hero", 3, 1),
+       "Other",
+       "  identity:   /Game/Characters/Hero (name entry 0), object name Hero (not the file's name, "
+       "Other)\n  own names:  Hero\n",
+       "\"Other\" (the file name up to its first '.'): no string holds it; the library's rename stops "
+       "(\"Failed to find first or second occurance of filename.\")"},
+      {"UE5: the summary holds the path too", vantrel_test::StandardPlan(ue5, "Characters", "Hero", 3, 1),
+       "Hero",
+       "  identity:   /Game/Characters/Hero (the summary's PackageName and name entry 0), object name "
+       "Hero\n  own names:  Hero\n",
+       ": 3 strings hold it"},
+      {"an object name that ends in a number", vantrel_test::StandardPlan(ue4, "Props", "M_Cube_1", 2, 1),
+       "M_Cube_1",
+       "  identity:   /Game/Props/M_Cube_1 (name entry 0), object name M_Cube_1\n"
+       "              problem: its object name, \"M_Cube_1\", ends in '_' and a number, which the "
+       "engine keeps apart from the name's text: it cannot be renamed to or from another name\n"
+       "  own names:  none\n",
+       ": 2 strings hold it"},
+  };
+  for (const Case& c : cases) {
+    const std::string path =
+        vantrel_test::WriteRealPackage(mods, c.file, vantrel_test::BuildRealPackage(c.plan));
+    const ProgramRun run = Go({"check", path});
+    EXPECT_EQ(run.status, 0) << c.what << "\n" << run.out;
+    EXPECT_TRUE(Contains(run.out, "  verdict:    consistent\n")) << c.what << "\n" << run.out;
+    EXPECT_TRUE(Contains(run.out, c.lines)) << c.what << "\n" << run.out;
+    EXPECT_TRUE(Contains(run.out, "  search:     ")) << c.what << "\n" << run.out;
+    EXPECT_TRUE(Contains(run.out, c.search)) << c.what << "\n" << run.out;
+  }
+
+  // The same for programs: the identity beside the verdict, one line per package.
+  const ProgramRun json = Go({"check", "--json", mods + "/Hat.uasset", mods + "/M_Cube_1.uasset"});
+  EXPECT_EQ(json.status, 0) << json.out;
+  const size_t newline = json.out.find('\n');
+  ASSERT_NE(newline, std::string::npos);
+  const std::string first = json.out.substr(0, newline), second = json.out.substr(newline + 1);
+  std::string escaped;  // the path as a JSON string holds it
+  for (char ch : mods + "/Hat.uasset") escaped += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+  EXPECT_EQ(first.rfind("{\"path\":\"" + escaped + "\",\"verdict\":\"consistent\"", 0), 0u) << first;
+  EXPECT_TRUE(Contains(first, "\"identity\":{\"path\":\"/Game/Gear/Hat\",\"objectName\":\"Hat\","
+                              "\"pathEntry\":" + std::to_string(NameIndex(hat, "/Game/Gear/Hat")) +
+                              ",\"pathInSummary\":false,\"ownNames\":[\"Hat\"],\"problem\":null}"))
+      << first;
+  EXPECT_TRUE(Contains(first, "\"search\":{\"name\":\"Hat\",\"strings\":3}")) << first;
+  EXPECT_TRUE(Contains(second, "\"verdict\":\"consistent\"")) << second;
+  EXPECT_TRUE(Contains(second, "\"ownNames\":[],\"problem\":{\"kind\":\"numberedName\",\"what\":"
+                               "\"its object name, \\\"M_Cube_1\\\", ends in '_'")) << second;
+  EXPECT_EQ(second.back(), '\n');
+}
+
+// The library renames by identity: the package whose first string found is another's name is
+// renamed by its own path and object name, and the output's check says so.
+TEST_F(Cli, RenameTakesTheIdentityNotTheFirstStringFound) {
+  const auto hat = HatBehindChatBox();
+  const auto cap = vantrel_test::StandardPlan(vantrel_test::LayoutNamed("4.27"), "Gear", "Cap", 3, 2);
   vantrel_test::WriteRealPackage(mods, "Hat", vantrel_test::BuildRealPackage(hat));
-  vantrel_test::WriteRealPackage(
-      mods, "Cap", vantrel_test::BuildRealPackage(vantrel_test::StandardPlan(layout, "Gear", "Cap", 3, 2)));
-  const std::string plainly = "NOT consistent: the strings a rename replaces, \"/Game/Chat/ChatBox\" and "
-                              "\"/Game/Gear/Hat\", are not the package's path (/.../Hat) and its "
-                              "object's name (Hat): a rename would replace other names";
-
-  const ProgramRun check = Go({"check", mods + "/Hat.uasset"});
-  EXPECT_EQ(check.status, 1) << check.out;
-  EXPECT_TRUE(Contains(check.out, "  verdict:    " + plainly)) << check.out;
-  EXPECT_TRUE(Contains(check.out, "  also holds: ")) << check.out;
-
+  vantrel_test::WriteRealPackage(mods, "Cap", vantrel_test::BuildRealPackage(cap));
   const ProgramRun run = Go({mods + "/Hat.uasset", mods + "/Cap.uasset", out + "/Hat.uasset"});
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(Get(out + "/Hat.uasset"),
+            vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardPlan(hat, cap)).uasset);
   EXPECT_TRUE(Contains(run.out, "Check of the output:\n")) << run.out;
-  EXPECT_TRUE(Contains(run.out, "  verdict:    " + plainly)) << run.out;
+  EXPECT_TRUE(Contains(run.out, "  identity:   /Game/Gear/Hat (name entry ")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "  verdict:    consistent\n")) << run.out;
+}
+
+// check --as: the plan of renaming SECOND under FIRST's identity, or why it is refused, with
+// nothing written; the exit status is the two packages' soundness only.
+TEST_F(Cli, CheckAsPlansTheRenameWithoutWriting) {
+  const vantrel_test::Layout& ue4 = vantrel_test::LayoutNamed("4.27");
+  const vantrel_test::Layout& ue5 = vantrel_test::LayoutNamed("5.1");
+  const auto hero4 = vantrel_test::StandardPlan(ue4, "Chars", "Hero", 3, 1);
+  const auto villain4 = vantrel_test::StandardPlan(ue4, "Chars", "Villain", 3, 2);
+  const auto hero5 = vantrel_test::StandardPlan(ue5, "Chars", "Hero", 3, 1);
+  const auto villain5 = vantrel_test::StandardPlan(ue5, "Chars", "Villain", 3, 2);
+  const auto cube = vantrel_test::StandardPlan(ue4, "Props", "M_Cube_1", 2, 1);
+  const auto Built = [](const vantrel_test::PackagePlan& plan) {
+    return vantrel_test::BuildRealPackage(plan).uasset;
+  };
+  const std::string entry4 = std::to_string(NameIndex(villain4, "Villain"));
+  const std::string entry5 = std::to_string(NameIndex(villain5, "Villain"));
+  struct Case {
+    const char* what;
+    std::string firstName;
+    Bytes first, second;  // the packages: FIRST (firstName.uasset) and SECOND (Villain.uasset)
+    int status;
+    std::string text;  // part of the plan's lines ("<first>" and "<second>" stand for the paths)
+    std::string json;  // part of the plan's JSON
+  };
+  const Case cases[] = {
+      {"4.27", "Hero", Built(hero4), Built(villain4), 0,
+       "  changes:    name entry 0: \"/Game/Chars/Villain\" -> \"/Game/Chars/Hero\"\n"
+       "              name entry " + entry4 + ": \"Villain\" -> \"Hero\"\n"
+       "  leftovers:  none\n"
+       "  size:       " + std::to_string(Built(villain4).size()) + " -> " +
+           std::to_string(Built(villain4).size() - 6) + " bytes\n"
+       "  plan:       can be written\n",
+       "\"refusal\":null,\"changes\":[{\"entry\":0,\"before\":\"/Game/Chars/Villain\",\"after\":"
+       "\"/Game/Chars/Hero\"},{\"entry\":" + entry4 + ",\"before\":\"Villain\",\"after\":\"Hero\"}],"
+       "\"leftovers\":[]"},
+      {"5.1: the summary's PackageName too", "Hero", Built(hero5), Built(villain5), 0,
+       "  changes:    summary PackageName: \"/Game/Chars/Villain\" -> \"/Game/Chars/Hero\"\n"
+       "              name entry 0: \"/Game/Chars/Villain\" -> \"/Game/Chars/Hero\"\n"
+       "              name entry " + entry5 + ": \"Villain\" -> \"Hero\"\n"
+       "  leftovers:  none\n",
+       "\"changes\":[{\"entry\":-1,\"before\":\"/Game/Chars/Villain\",\"after\":\"/Game/Chars/Hero\"},"
+       "{\"entry\":0,\"before\":\"/Game/Chars/Villain\",\"after\":\"/Game/Chars/Hero\"},{\"entry\":" +
+           entry5 + ",\"before\":\"Villain\",\"after\":\"Hero\"}]"},
+      {"SECOND imports FIRST", "Hero", Built(hero4), Built(Importing(villain4, "/Game/Chars/Hero")), 0,
+       "  plan:       refused: <second> imports /Game/Chars/Hero, the package it would become "
+       "(<first>): renamed, it would import itself\n",
+       "\"refusal\":{\"kind\":\"refersToFirst\",\"package\":\"second\",\"what\":"},
+      {"FIRST has no identity a rename can take", "M_Cube_1", Built(cube), Built(villain4), 0,
+       "  plan:       refused: the identity of <first> cannot be read: its object name, \"M_Cube_1\", "
+       "ends in '_' and a number",
+       "\"refusal\":{\"kind\":\"firstIdentity\",\"package\":\"first\""},
+      {"FIRST is not a package", "Hero", Bytes(300, 'x'), Built(villain4), 1,
+       "  plan:       refused: the header of <first> is not recognised, so its identity cannot be read",
+       "\"refusal\":{\"kind\":\"firstHeader\",\"package\":\"first\""},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = root + "/case";
+    fs::remove_all(P(folder));
+    fs::create_directories(P(folder));
+    const std::string first = folder + "/" + c.firstName + ".uasset", second = folder + "/Villain.uasset";
+    Put(first, c.first);
+    Put(second, c.second);
+    std::string text = c.text;
+    for (const auto& stand : {std::make_pair(std::string("<first>"), first),
+                              std::make_pair(std::string("<second>"), second)}) {
+      for (size_t at; (at = text.find(stand.first)) != std::string::npos;) {
+        text.replace(at, stand.first.size(), stand.second);
+      }
+    }
+    const auto before = Tree(root);
+    const ProgramRun run = Go({"check", "--as", first, second});
+    EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "Plan: " + second + " under the identity of " + first +
+                                      " (nothing is written)\n"))
+        << c.what << "\n" << run.out;
+    EXPECT_TRUE(Contains(run.out, text)) << c.what << "\n" << run.out;
+    // Both packages' reports come first, as check prints them.
+    EXPECT_EQ(run.out.rfind(first + "\n", 0), 0u) << c.what << "\n" << run.out;
+    EXPECT_TRUE(Contains(run.out, "\n" + second + "\n  size:")) << c.what << "\n" << run.out;
+
+    const ProgramRun json = Go({"check", "--json", "--as", first, second});
+    EXPECT_EQ(json.status, c.status) << c.what << "\n" << json.out << json.err;
+    EXPECT_EQ(json.out.rfind("{\"first\":{\"path\":", 0), 0u) << c.what << "\n" << json.out;
+    EXPECT_TRUE(Contains(json.out, ",\"plan\":{")) << c.what << "\n" << json.out;
+    EXPECT_TRUE(Contains(json.out, c.json)) << c.what << "\n" << json.out;
+    EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 1) << c.what << "\n" << json.out;
+    EXPECT_EQ(Tree(root), before) << c.what;
+  }
 }
 
 // What check finds wrong in a split package, and where.

@@ -18,6 +18,7 @@ const Option kOptions[] = {
     {"--no-companions", true, false, true}, {"--no-check", true, false, true},
     {"--json", false, true, false},         {"--batch", true, false, true},
     {"-j", false, false, true},             {"--jobs", false, false, true},
+    {"--as", false, true, false},
 };
 
 const char* VerbName(Verb verb) {
@@ -130,7 +131,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.error = Unknown(a);
       return line;
     }
-    if (name == "-j" || name == "--jobs") {
+    if (name == "--as") {
+      if (equals == std::string::npos) {
+        if (i + 1 >= arguments.size()) {
+          line.error = "--as needs the package whose identity SECOND would take, FIRST";
+          return line;
+        }
+        value = arguments[++i];
+      }
+      if (value.empty()) {
+        line.error = "--as needs the package whose identity SECOND would take, FIRST";
+        return line;
+      }
+      line.as = true;
+      line.asFirst = value;
+    } else if (name == "-j" || name == "--jobs") {
       if (value.empty() && equals == std::string::npos && a.size() == name.size()) {
         if (i + 1 >= arguments.size()) {
           line.error = name + " needs a number of threads";
@@ -162,7 +177,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                       (!line.companions && std::string(option.name) == "--no-companions") ||
                       (!line.check && std::string(option.name) == "--no-check") ||
                       (line.json && std::string(option.name) == "--json") ||
-                      (line.jobs != 0 && std::string(option.name) == "-j");
+                      (line.jobs != 0 && std::string(option.name) == "-j") ||
+                      (line.as && std::string(option.name) == "--as");
     if (used && !Takes(option, line.verb)) {
       line.error = std::string(option.name) + " is not an option of " + VerbName(line.verb);
       return line;
@@ -176,7 +192,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       }
       break;
     case Verb::kCheck:
-      if (line.paths.empty()) line.error = "check takes one or more packages; got none";
+      if (line.as && line.paths.size() != 1) {
+        line.error = "check --as FIRST takes one more package, SECOND; got " +
+                     std::to_string(line.paths.size());
+      } else if (line.paths.empty()) {
+        line.error = "check takes one or more packages; got none";
+      }
       break;
     case Verb::kBatch:
       if (line.paths.size() != 1) {

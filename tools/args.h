@@ -14,6 +14,8 @@ struct CommandLine {
   Verb verb = Verb::kRename;
   std::string helpTopic;       // kHelp: "", "rename", "check" or "batch"
   bool json = false;           // check --json
+  bool as = false;             // check --as FIRST SECOND: the plan of renaming SECOND as FIRST
+  std::string asFirst;         // its FIRST
   bool summary = false;        // rename --summary
   bool companions = true;      // --no-companions turns off
   bool check = true;           // --no-check turns off

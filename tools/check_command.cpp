@@ -2,7 +2,9 @@
 
 #include "check_report.h"
 #include "console.h"
+#include "json.h"
 #include "library_path.h"
+#include "plan_report.h"
 
 #if defined(_WIN32)
 #include "unicode.h"
@@ -23,6 +25,13 @@ std::string LibraryName(const std::string& path) {
 #endif
 }
 
+// The exit status so far, with this package's verdict.
+int WithVerdict(int status, const CheckReport& report) {
+  if (report.verdict == Verdict::kUnreadable) return 2;
+  if (report.verdict == Verdict::kInconsistent && status == 0) return 1;
+  return status;
+}
+
 }  // namespace
 
 int RunCheck(const std::vector<std::string>& packages, bool json) {
@@ -33,15 +42,32 @@ int RunCheck(const std::vector<std::string>& packages, bool json) {
       Out(ReportJson(report));
     } else {
       Out((i == 0 ? "" : "\n") + ReportText(report));
+      if (report.verdict == Verdict::kUnreadable) ErrLine(report.problem);
     }
-    if (report.verdict == Verdict::kUnreadable) {
-      if (!json) ErrLine(report.problem);
-      status = 2;
-    } else if (report.verdict == Verdict::kInconsistent && status == 0) {
-      status = 1;
-    }
+    status = WithVerdict(status, report);
   }
   return status;
+}
+
+int RunCheckAs(const std::string& first, const std::string& second, bool json) {
+  PackageRead firstRead, secondRead;
+  const CheckReport firstReport = CheckPackage(first, LibraryName(first), &firstRead);
+  const CheckReport secondReport = CheckPackage(second, LibraryName(second), &secondRead);
+  const PlanReport plan = PlanRename(firstReport, firstRead, secondReport, secondRead);
+  if (json) {
+    Out(JsonObject()
+            .Raw("first", ReportJsonObject(firstReport))
+            .Raw("second", ReportJsonObject(secondReport))
+            .Raw("plan", PlanJson(plan))
+            .Close() +
+        "\n");
+  } else {
+    Out(ReportText(firstReport) + "\n" + ReportText(secondReport) + "\n" + PlanText(plan));
+    for (const CheckReport* report : {&firstReport, &secondReport}) {
+      if (report->verdict == Verdict::kUnreadable) ErrLine(report->problem);
+    }
+  }
+  return WithVerdict(WithVerdict(0, firstReport), secondReport);
 }
 
 }  // namespace vantrel_cli

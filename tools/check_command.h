@@ -1,4 +1,5 @@
-// The check verb: a report per package, as text or as JSON lines.
+// The check verb: a report per package, as text or as JSON lines; with --as, the reports of
+// both packages and the plan of renaming the second under the first's identity.
 #ifndef VANTREL_TOOLS_CHECK_COMMAND_H
 #define VANTREL_TOOLS_CHECK_COMMAND_H
 
@@ -9,6 +10,10 @@ namespace vantrel_cli {
 
 // Returns the exit status: 0 all consistent, 1 one is not, 2 one cannot be read.
 int RunCheck(const std::vector<std::string>& packages, bool json);
+
+// check --as FIRST SECOND. The exit status is that of checking both packages, whatever the
+// plan says.
+int RunCheckAs(const std::string& first, const std::string& second, bool json);
 
 }  // namespace vantrel_cli
 

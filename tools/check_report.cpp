@@ -1,33 +1,18 @@
 #include "check_report.h"
 
-#include <ctype.h>
 #include <string.h>
 
 #include <algorithm>
 
 #include "engine_versions.h"
 #include "files.h"
-#include "package/header.h"
+#include "name_strings.h"
 
 namespace vantrel_cli {
 
 namespace {
 
 const unsigned char kPackageTag[4] = {0xC1, 0x83, 0x2A, 0x9E};
-
-bool SameLetters(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (tolower(static_cast<unsigned char>(a[i])) != tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
-// A package path whose last part is name: /Game/Characters/Hero for Hero.
-bool IsPathOf(const std::string& text, const std::string& name) {
-  return text.size() > name.size() + 1 && text[0] == '/' && text[text.size() - name.size() - 1] == '/' &&
-         SameLetters(text.substr(text.size() - name.size()), name);
-}
 
 void SetProblem(CheckReport* report, const std::string& what, uint64_t at, const std::string& file) {
   report->verdict = Verdict::kInconsistent;
@@ -53,29 +38,6 @@ void DescribeLayouts(const vantrel::PackageHeader& header, CheckReport* report) 
   };
   report->objectVersions = "UE4 " + range(ue4Min, ue4Max);
   if (ue5Max > 0) report->objectVersions += ", UE5 " + range(ue5Min, ue5Max);
-}
-
-// The two strings a rename replaces must be the package's own: its path and its object's name
-// (UE4), or the summary's PackageName and the name map's path (UE5).
-void CheckIdentity(CheckReport* report) {
-  const std::string& name = report->searchedName;
-  if (report->strings.size() < 2) {
-    report->identityNote = "fewer than two strings hold \"" + name + "\"; a rename of it fails";
-    return;
-  }
-  const std::string& first = report->strings[0].text;
-  const std::string& second = report->strings[1].text;
-  const bool ue5 = report->legacyFileVersion <= -8;
-  const bool pathAndName = (IsPathOf(first, name) && SameLetters(second, name)) ||
-                           (SameLetters(first, name) && IsPathOf(second, name));
-  const bool twoPaths = ue5 && IsPathOf(first, name) && IsPathOf(second, name);
-  report->identityOk = pathAndName || twoPaths;
-  if (!report->identityOk) {
-    report->identityNote = "the strings a rename replaces, \"" + first + "\" and \"" + second +
-                           "\", are not the package's path (/.../" + name +
-                           ") and its object's name (" + name + "): a rename would replace "
-                           "other names";
-  }
 }
 
 // Export data against the file, or against the .uexp beside it (package format, section 6).
@@ -144,11 +106,14 @@ void CheckExportData(const vantrel::PackageHeader& header, const std::vector<cha
 
 }  // namespace
 
-CheckReport CheckPackage(const std::string& path, const std::string& searchedName) {
+CheckReport CheckPackage(const std::string& path, const std::string& searchedName, PackageRead* read) {
   CheckReport report;
   report.path = path;
   report.searchedName = searchedName;
-  std::vector<char> data;
+  PackageRead own;
+  PackageRead& package = read != nullptr ? *read : own;
+  std::vector<char>& data = package.data;
+  data.clear();
   std::string reason;
   uint64_t fileSize = 0;
   if (KindOf(path, &fileSize) == Kind::kFile && fileSize >= (uint64_t{1} << 32)) {
@@ -156,17 +121,19 @@ CheckReport CheckPackage(const std::string& path, const std::string& searchedNam
     return report;
   }
   if (!ReadWhole(path, &data, &reason)) {
+    data.clear();
     report.problem = "cannot read " + path + ": " + reason;
     return report;
   }
   if (data.size() >= (uint64_t{1} << 32)) {
+    data.clear();
     report.problem = "cannot read " + path + ": it is 4 GiB or larger";
     return report;
   }
   report.size = data.size();
   report.companions = FindCompanions(path);
 
-  vantrel::PackageHeader header;
+  vantrel::PackageHeader& header = package.header;
   vantrel::ReadPackageHeader(data.data(), static_cast<uint32_t>(data.size()), &header);
   report.tagged = header.tagged;
   report.legacyFileVersion = header.legacyFileVersion;
@@ -177,9 +144,20 @@ CheckReport CheckPackage(const std::string& path, const std::string& searchedNam
   report.cooked = report.layoutKnown && header.cooked;
   DescribeLayouts(header, &report);
   report.headerShift = header.recognised;
-  report.strings = StringsHolding(searchedName, data);
-  CheckIdentity(&report);
+  report.searchHits = StringsHolding(searchedName, data).size();
 
+  // The identity, as the library's rename reads it; the whole file name (without its
+  // extension) chooses between several own paths.
+  if (header.recognised) {
+    const std::string stem = Stem(path);
+    package.identity = vantrel::ReadIdentity(data.data(), header, stem.c_str());
+    report.identity = FactsOf(data.data(), header, package.identity, stem);
+  } else {
+    package.identity = vantrel::PackageIdentity{};
+    report.identity = UnreadIdentity();
+  }
+
+  // The verdict says whether this is a sound package, whatever its names hold.
   report.verdict = Verdict::kConsistent;
   if (!header.tagged) {
     SetProblem(&report, "not a package file: it does not start with the package tag", 0, path);
@@ -188,15 +166,6 @@ CheckReport CheckPackage(const std::string& path, const std::string& searchedNam
                header.problem.at, path);
   } else {
     CheckExportData(header, data, &report);
-  }
-  if (report.verdict == Verdict::kConsistent && !report.identityOk) {
-    report.verdict = Verdict::kInconsistent;
-    report.problem = report.identityNote;
-    if (!report.strings.empty()) {
-      report.problemAt = report.strings[0].entry;
-      report.problemHasPosition = true;
-      report.problemFile = path;
-    }
   }
   return report;
 }

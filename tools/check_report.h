@@ -1,6 +1,7 @@
-// What a modder needs to know about a package before swapping it: its layout, its companions,
-// the strings a rename replaces, how a rename shifts its offsets, and whether its header reads
-// as consistent (package format, section 6), the export data against the .uexp included.
+// What a modder needs to know about a package before swapping it: whether it is a sound package
+// (its header reads as consistent, the export data against the .uexp included: package format,
+// section 6), its layout and companions, and beside that its identity as the library's rename
+// reads it, whether the library's search finds its file name, and how a rename moves its offsets.
 #ifndef VANTREL_TOOLS_CHECK_REPORT_H
 #define VANTREL_TOOLS_CHECK_REPORT_H
 
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "companions.h"
-#include "name_strings.h"
+#include "identity_facts.h"
+#include "package/header.h"
+#include "package/identity.h"
 
 namespace vantrel_cli {
 
@@ -36,20 +39,31 @@ struct CheckReport {
   bool split = false;
   std::vector<Companion> companions;
 
-  std::string searchedName;
-  std::vector<NameString> strings;  // first two: replaced by a rename; then later ones
-  bool identityOk = false;          // the two replaced are the package's path and object name
-  std::string identityNote;         // why not, when not
-  bool headerShift = false;         // a rename shifts the offsets read from the header
+  IdentityFacts identity;  // apart from the verdict: a sound package may have none
+
+  std::string searchedName;  // the name the library's search looks for
+  size_t searchHits = 0;     // the strings holding it; the library's rename needs two
+  bool headerShift = false;  // a rename moves the offsets read from the header
+};
+
+// The package as the check read it, for a rename plan made from it (check --as).
+struct PackageRead {
+  std::vector<char> data;
+  vantrel::PackageHeader header{};
+  vantrel::PackageIdentity identity{};  // read when header.recognised
 };
 
 // Checks the package at path (UTF-8); searchedName is the name the library would search
-// (the file name up to its first '.', in the library's code page).
-CheckReport CheckPackage(const std::string& path, const std::string& searchedName);
+// (the file name up to its first '.', in the library's code page). When read is given, it
+// receives the package as read (its data is empty when the file cannot be read).
+CheckReport CheckPackage(const std::string& path, const std::string& searchedName,
+                         PackageRead* read = nullptr);
 
 // The report as lines for people, and as one line of JSON (both end in "\n").
 std::string ReportText(const CheckReport& report);
 std::string ReportJson(const CheckReport& report);
+// The same object without its line end, to stand inside another.
+std::string ReportJsonObject(const CheckReport& report);
 
 // One line for a batch: "consistent" or the problem.
 std::string VerdictLine(const CheckReport& report);

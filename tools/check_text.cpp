@@ -1,10 +1,11 @@
 // The check report for people (ReportText, VerdictLine) and for programs (ReportJson).
+#include <ctype.h>
 #include <stdio.h>
 
 #include "check_report.h"
 #include "files.h"
 #include "json.h"
-#include "text_bytes.h"
+#include "library_path.h"
 
 namespace vantrel_cli {
 
@@ -34,7 +35,72 @@ std::string LayoutLine(const CheckReport& report) {
   return line;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + Latin1ToUtf8(text) + "\""; }
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+bool SameLetters(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (tolower(static_cast<unsigned char>(a[i])) != tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+// Where the own path is held: the UE5 summary, a name entry, or both.
+std::string PathPlace(const IdentityFacts& id) {
+  const std::string entry = "name entry " + std::to_string(id.pathEntry);
+  if (!id.pathInSummary) return entry;
+  return id.pathEntry >= 0 ? "the summary's PackageName and " + entry
+                           : "the summary's PackageName; no name entry holds it";
+}
+
+std::string IdentityLines(const IdentityFacts& id, const std::string& stem) {
+  std::string text;
+  if (!id.path.empty()) {
+    text += "  identity:   " + id.path + " (" + PathPlace(id) + "), object name " + id.objectName;
+    if (!SameLetters(id.objectName, stem)) text += " (not the file's name, " + stem + ")";
+    text += "\n";
+  }
+  if (!id.problem.empty()) text += (id.path.empty() ? "  identity:   " : "              ") +
+                                   std::string("problem: ") + id.problem + "\n";
+  for (size_t i = 0; i < id.ownNames.size(); ++i) {
+    text += (i == 0 ? "  own names:  " : "              ") + id.ownNames[i] + "\n";
+  }
+  if (id.ownNames.empty() && id.problemKind != "header") text += "  own names:  none\n";
+  return text;
+}
+
+// How many strings the library's search finds, which its rename needs two of.
+std::string SearchLine(const CheckReport& report) {
+  const size_t hits = report.searchHits;
+  std::string line = Quoted(SearchedName(report.path)) + " (the file name up to its first '.'): ";
+  line += hits == 0 ? "no string holds it" : hits == 1 ? "1 string holds it"
+                                                       : std::to_string(hits) + " strings hold it";
+  line += hits >= 2 ? "; the library's rename needs two"
+                    : "; the library's rename stops (\"Failed to find first or second occurance of "
+                      "filename.\")";
+  return line;
+}
+
+std::string IdentityJson(const IdentityFacts& id) {
+  JsonObject object;
+  const bool found = !id.path.empty();
+  object.Raw("path", found ? JsonString(id.path) : "null");
+  object.Raw("objectName", found ? JsonString(id.objectName) : "null");
+  object.Raw("pathEntry", found && id.pathEntry >= 0 ? std::to_string(id.pathEntry) : "null");
+  object.Bool("pathInSummary", id.pathInSummary);
+  std::string names = "[";
+  for (const std::string& name : id.ownNames) names += (names.size() > 1 ? "," : "") + JsonString(name);
+  object.Raw("ownNames", names + "]");
+  if (id.problem.empty()) {
+    object.Raw("problem", "null");
+  } else {
+    JsonObject problem;
+    problem.Text("kind", id.problemKind).Text("what", id.problem);
+    if (id.problemEntry >= 0) problem.Number("entry", id.problemEntry).Text("name", id.problemName);
+    object.Raw("problem", problem.Close());
+  }
+  return object.Close();
+}
 
 }  // namespace
 
@@ -61,15 +127,10 @@ std::string ReportText(const CheckReport& report) {
               " bytes)\n";
     }
   }
-  text += "  name:       " + Quoted(report.searchedName) + " (the file name up to its first '.')\n";
-  for (size_t i = 0; i < report.strings.size(); ++i) {
-    const NameString& s = report.strings[i];
-    text += i == 0 ? "  replaced:   " : i == 2 ? "  also holds: " : "              ";
-    text += Hex(s.entry) + " " + Quoted(s.text) + "\n";
-  }
-  if (report.strings.size() < 2) text += "  replaced:   fewer than two strings hold the name\n";
+  text += IdentityLines(report.identity, Stem(report.path));
+  text += "  search:     " + SearchLine(report) + "\n";
   text += std::string("  rename:     ") +
-          (report.headerShift ? "keeping this content, shifts the offsets read from the header"
+          (report.headerShift ? "keeping this content, moves the offsets read from the header"
                               : "keeping this content, shifts the words at the fixed positions "
                                 "(cooked 4.14 layout; safe only for names of equal length)") +
           "\n";
@@ -77,7 +138,9 @@ std::string ReportText(const CheckReport& report) {
   return text;
 }
 
-std::string ReportJson(const CheckReport& report) {
+std::string ReportJson(const CheckReport& report) { return ReportJsonObject(report) + "\n"; }
+
+std::string ReportJsonObject(const CheckReport& report) {
   JsonObject object;
   object.Text("path", report.path);
   object.Text("verdict", report.verdict == Verdict::kConsistent     ? "consistent"
@@ -85,7 +148,7 @@ std::string ReportJson(const CheckReport& report) {
                                                                     : "unreadable");
   if (report.verdict == Verdict::kUnreadable) {
     object.Text("problem", report.problem);
-    return object.Close() + "\n";
+    return object.Close();
   }
   object.Number("size", static_cast<int64_t>(report.size));
   object.Bool("package", report.tagged);
@@ -104,19 +167,11 @@ std::string ReportJson(const CheckReport& report) {
                       .Close();
   }
   object.Raw("companions", companions + "]");
-  object.Text("name", report.searchedName);
-  std::string replaced = "[", later = "[";
-  for (size_t i = 0; i < report.strings.size(); ++i) {
-    std::string& list = i < 2 ? replaced : later;
-    if (list.size() > 1) list += ",";
-    list += JsonObject()
-                .Number("at", report.strings[i].entry)
-                .Text("text", Latin1ToUtf8(report.strings[i].text))
-                .Close();
-  }
-  object.Raw("replaced", replaced + "]");
-  object.Raw("laterHolders", later + "]");
-  object.Bool("ownNames", report.identityOk);
+  object.Raw("identity", IdentityJson(report.identity));
+  object.Raw("search", JsonObject()
+                           .Text("name", SearchedName(report.path))
+                           .Number("strings", static_cast<int64_t>(report.searchHits))
+                           .Close());
   object.Text("shift", report.headerShift ? "header" : "fixed");
   if (report.verdict == Verdict::kInconsistent) {
     JsonObject problem;
@@ -128,7 +183,7 @@ std::string ReportJson(const CheckReport& report) {
   } else {
     object.Raw("problem", "null");
   }
-  return object.Close() + "\n";
+  return object.Close();
 }
 
 }  // namespace vantrel_cli

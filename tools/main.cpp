@@ -29,7 +29,9 @@ int Run(int argc, char** argv) {
     Out(HelpText(line.helpTopic));
     return 0;
   }
-  if (line.verb == Verb::kCheck) return RunCheck(line.paths, line.json);
+  if (line.verb == Verb::kCheck) {
+    return line.as ? RunCheckAs(line.asFirst, line.paths[0], line.json) : RunCheck(line.paths, line.json);
+  }
 
   std::string lines, error;
   const bool loaded = LoadLibraryOnce(&lines, &error);

@@ -1,5 +1,5 @@
-// The strings of a package that hold its base name, found with the library's own search: the
-// first two are those a rename replaces, later ones keep the package's old name.
+// The strings of a package that hold its base name, found with the library's own search. The
+// library's rename searches them first and goes on only when it finds two.
 #ifndef VANTREL_TOOLS_NAME_STRINGS_H
 #define VANTREL_TOOLS_NAME_STRINGS_H
 
@@ -16,7 +16,7 @@ struct NameString {
 };
 
 // Every zero-terminated string of data holding name, in file order (case-insensitive, as the
-// library compares). The library's search decides the first two.
+// library compares). The library's search decides the first two, the rest follow.
 std::vector<NameString> StringsHolding(const std::string& name, const std::vector<char>& data);
 
 }  // namespace vantrel_cli

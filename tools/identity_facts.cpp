@@ -1,0 +1,80 @@
+#include "identity_facts.h"
+
+namespace vantrel_cli {
+
+namespace {
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+}  // namespace
+
+IdentityFacts UnreadIdentity() {
+  IdentityFacts facts;
+  facts.problemKind = "header";
+  facts.problem = "the header is not recognised, so there is no identity to read";
+  return facts;
+}
+
+const char* IdentityProblemKind(vantrel::IdentityProblem problem) {
+  switch (problem) {
+    case vantrel::IdentityProblem::kNone: break;
+    case vantrel::IdentityProblem::kNoOwnPath: return "noOwnPath";
+    case vantrel::IdentityProblem::kSeveralOwnPaths: return "severalOwnPaths";
+    case vantrel::IdentityProblem::kNoObjectName: return "noObjectName";
+    case vantrel::IdentityProblem::kNumberedName: return "numberedName";
+    case vantrel::IdentityProblem::kOwnNameImported: return "ownNameImported";
+  }
+  return "";
+}
+
+std::string IdentityProblemWords(vantrel::IdentityProblem problem, const vantrel::PackageIdentity& id,
+                                 bool ue5, const std::string& fileStem) {
+  const std::string objectName = vantrel::Utf8FromName(id.objectName);
+  switch (problem) {
+    case vantrel::IdentityProblem::kNone: break;
+    case vantrel::IdentityProblem::kNoOwnPath:
+      if (ue5) {
+        return "the summary's PackageName, " + Quoted(vantrel::Utf8FromName(id.path)) +
+               ", is not a long package name (/Root/.../Name)";
+      }
+      return "no name is its own package path (a /Root/.../Name that no import or soft "
+             "reference names, whose last part names an export)";
+    case vantrel::IdentityProblem::kSeveralOwnPaths:
+      return "several names could be its own package path, and not exactly one of them ends in "
+             "the file's name, " + Quoted(fileStem);
+    case vantrel::IdentityProblem::kNoObjectName:
+      return "no export is named after the last part of its path, " + Quoted(objectName);
+    case vantrel::IdentityProblem::kNumberedName:
+      return "its object name, " + Quoted(objectName) + ", ends in '_' and a number, which the "
+             "engine keeps apart from the name's text: it cannot be renamed to or from another name";
+    case vantrel::IdentityProblem::kOwnNameImported:
+      return "its own name " + Quoted(vantrel::Utf8FromName(id.problemName)) + " (name entry " +
+             std::to_string(id.problemEntry) + ") is an import's name too: it names an object "
+             "of another package as well";
+  }
+  return "";
+}
+
+IdentityFacts FactsOf(const char* data, const vantrel::PackageHeader& header,
+                      const vantrel::PackageIdentity& id, const std::string& fileStem) {
+  IdentityFacts facts;
+  // A UE5 PackageName that is no package path is not the package's path either.
+  if (id.problem != vantrel::IdentityProblem::kNoOwnPath) {
+    facts.path = vantrel::Utf8FromName(id.path);
+    facts.objectName = vantrel::Utf8FromName(id.objectName);
+    facts.pathInSummary = id.pathInSummary;
+    facts.pathEntry = id.pathEntry;
+  }
+  for (uint32_t entry : id.ownNames) {
+    facts.ownNames.push_back(vantrel::Utf8FromName(vantrel::NameEntryText(data, header, entry)));
+  }
+  if (id.problem != vantrel::IdentityProblem::kNone) {
+    facts.problemKind = IdentityProblemKind(id.problem);
+    facts.problem = IdentityProblemWords(id.problem, id, header.packageNameAt != 0, fileStem);
+    facts.problemEntry = id.problemEntry;
+    facts.problemName = vantrel::Utf8FromName(id.problemName);
+  }
+  return facts;
+}
+
+}  // namespace vantrel_cli
