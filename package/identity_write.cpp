@@ -5,12 +5,12 @@
 #include <stdio.h>
 
 #include <string>
+#include <vector>
 
 #include "../base/messages.h"
 #include "header.h"
 #include "identity.h"
 #include "identity_rename.h"
-#include "output_file.h"
 #include "rename_parts.h"
 
 namespace vantrel {
@@ -40,31 +40,17 @@ void PrintIdentityProblem(IdentityProblem problem, const PackageIdentity& id, co
   }
 }
 
+// The second package's slices with the plan's replacements between them.
 int WritePlan(const char* outputPath, const Package& second, const IdentityPlan& plan) {
-  OutputFile out;
-  if (!BeginOutput(outputPath, &out)) {
-    printf(VANTREL_MSG_OPEN_FAILED, outputPath);
-    return 0;
-  }
-  bool written = true;
+  std::vector<Piece> pieces;
   uint32_t from = 0;
   for (const Replacement& r : plan.replacements) {
-    written = written && WriteOutput(&out, second.data + from, r.start - from) &&
-              WriteOutput(&out, r.bytes.data(), static_cast<unsigned int>(r.bytes.size()));
+    pieces.push_back(Piece{second.data + from, r.start - from});
+    pieces.push_back(Piece{r.bytes.data(), static_cast<uint32_t>(r.bytes.size())});
     from = r.end;
   }
-  written = written && WriteOutput(&out, second.data + from, second.size - from);
-  if (!written) {
-    AbandonOutput(&out);
-    printf(VANTREL_MSG_WRITE_FAILED, outputPath);
-    return 0;
-  }
-  if (!CommitOutput(&out)) {
-    printf(VANTREL_MSG_WRITE_FAILED, outputPath);
-    return 0;
-  }
-  printf(VANTREL_MSG_WROTE, outputPath);
-  return 1;
+  pieces.push_back(Piece{second.data + from, second.size - from});
+  return WritePieces(outputPath, pieces.data(), pieces.size());
 }
 
 }  // namespace

@@ -105,18 +105,16 @@ void AddToWord(char* p, int32_t delta) {
   StoreU32(reinterpret_cast<unsigned char*>(p), ReadWord(p) + static_cast<uint32_t>(delta));
 }
 
-int WriteSplicedOutput(const char* outputPath, const Package& first, const Package& second,
-                       const Splice& s) {
+int WritePieces(const char* outputPath, const Piece* pieces, size_t count) {
   OutputFile out;
   if (!BeginOutput(outputPath, &out)) {
     printf(VANTREL_MSG_OPEN_FAILED, outputPath);
     return 0;
   }
-  const bool written = WriteOutput(&out, second.data, s.cut1) &&
-                       WriteOutput(&out, first.data + s.take1, s.take1Size) &&
-                       WriteOutput(&out, second.data + s.cut1End, s.cut2 - s.cut1End) &&
-                       WriteOutput(&out, first.data + s.take2, s.take2Size) &&
-                       WriteOutput(&out, second.data + s.cut2End, second.size - s.cut2End);
+  bool written = true;
+  for (size_t i = 0; i < count && written; ++i) {
+    written = WriteOutput(&out, pieces[i].bytes, pieces[i].size);
+  }
   if (!written) {
     AbandonOutput(&out);
     printf(VANTREL_MSG_WRITE_FAILED, outputPath);
@@ -128,6 +126,16 @@ int WriteSplicedOutput(const char* outputPath, const Package& first, const Packa
   }
   printf(VANTREL_MSG_WROTE, outputPath);
   return 1;
+}
+
+int WriteSplicedOutput(const char* outputPath, const Package& first, const Package& second,
+                       const Splice& s) {
+  const Piece pieces[] = {{second.data, s.cut1},
+                          {first.data + s.take1, s.take1Size},
+                          {second.data + s.cut1End, s.cut2 - s.cut1End},
+                          {first.data + s.take2, s.take2Size},
+                          {second.data + s.cut2End, second.size - s.cut2End}};
+  return WritePieces(outputPath, pieces, sizeof pieces / sizeof pieces[0]);
 }
 
 int RenameUasset(char* file1Path, char* file2Path, char* outputPath) {

@@ -4,6 +4,7 @@
 #ifndef VANTREL_PACKAGE_RENAME_PARTS_H
 #define VANTREL_PACKAGE_RENAME_PARTS_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "header.h"
@@ -33,8 +34,17 @@ struct Splice {
 uint32_t ReadWord(const char* p);
 void AddToWord(char* p, int32_t delta);
 
-// Writes the five slices to outputPath through a temporary file and prints the outcome:
-// 1 written ("Wrote"), 0 when the output cannot be opened or written.
+// Bytes that go to the output one after another.
+struct Piece {
+  const char* bytes;
+  uint32_t size;
+};
+
+// Writes the pieces to outputPath through a temporary file and prints the outcome: 1 written
+// ("Wrote"), 0 when the output cannot be opened or written.
+int WritePieces(const char* outputPath, const Piece* pieces, size_t count);
+
+// Writes the five slices with WritePieces.
 int WriteSplicedOutput(const char* outputPath, const Package& first, const Package& second,
                        const Splice& splice);
 

@@ -3,40 +3,14 @@
 // expanded with the identity's texts.
 #include "family_plan.h"
 
-#include <ctype.h>
-
 #include <algorithm>
 #include <stdexcept>
+
+#include "plan_parts.h"
 
 namespace vantrel_test {
 
 namespace {
-
-// Export data: digits, zero bytes and bytes above 0x7F, never a letter, so no name search can
-// find anything in it.
-Bytes ExportData(uint32_t seed, int exportIndex) {
-  uint32_t x = seed * 2654435761u + static_cast<uint32_t>(exportIndex) * 40503u + 1u;
-  const size_t size = 40 + (seed * 37u + static_cast<uint32_t>(exportIndex) * 23u) % 57u;
-  Bytes data;
-  for (size_t i = 0; i < size; ++i) {
-    x = x * 1103515245u + 12345u;
-    const uint32_t r = (x >> 16) % 40u;
-    data.push_back(r < 10   ? static_cast<char>('0' + r)
-                   : r < 14 ? '\0'
-                            : static_cast<char>(0x80 + (x >> 8) % 0x80));
-  }
-  return data;
-}
-
-int CompareIgnoringCase(const std::string& a, const std::string& b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const int ca = toupper(static_cast<unsigned char>(a[i]));
-    const int cb = toupper(static_cast<unsigned char>(b[i]));
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
-}
 
 // The texts the templates' placeholders stand for.
 struct Words {
@@ -233,7 +207,7 @@ PackagePlan FamilyPlan(const Layout& layout, Family family, const Identity& iden
   for (size_t e = 0; e < d.exports.size(); ++e) {
     const ExportDraft& x = d.exports[e];
     ExportPlan p{IndexOf(templates, x.objectName), x.classIndex,
-                 ExportData(seed, static_cast<int>(e))};
+                 SeededExportData(seed, static_cast<int>(e))};
     // Cooks record what each export needs loaded first: here its class.
     if (layout.cooked) p.preloadDependencies = {x.classIndex};
     plan.exports.push_back(p);

@@ -1,40 +1,17 @@
 // The ready-made package plans: a static mesh with its collision objects, under names that the
 // engine would give them.
-#include <ctype.h>
-
 #include <algorithm>
 #include <stdexcept>
 
+#include "plan_parts.h"
 #include "real_package.h"
 
 namespace vantrel_test {
 
 namespace {
 
-// Export data: digits, zero bytes and bytes above 0x7F, never a letter, so no name search can
-// find anything in it.
-Bytes ExportData(uint32_t seed, int exportIndex) {
-  uint32_t x = seed * 2654435761u + static_cast<uint32_t>(exportIndex) * 40503u + 1u;
-  const size_t size = 40 + (seed * 37u + static_cast<uint32_t>(exportIndex) * 23u) % 57u;
-  Bytes data;
-  for (size_t i = 0; i < size; ++i) {
-    x = x * 1103515245u + 12345u;
-    const uint32_t r = (x >> 16) % 40u;
-    data.push_back(r < 10   ? static_cast<char>('0' + r)
-                   : r < 14 ? '\0'
-                            : static_cast<char>(0x80 + (x >> 8) % 0x80));
-  }
-  return data;
-}
-
 bool LessIgnoringCase(const std::string& a, const std::string& b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const int ca = toupper(static_cast<unsigned char>(a[i]));
-    const int cb = toupper(static_cast<unsigned char>(b[i]));
-    if (ca != cb) return ca < cb;
-  }
-  return a.size() < b.size();
+  return CompareIgnoringCase(a, b) < 0;
 }
 
 int32_t IndexOf(const std::vector<std::string>& names, const std::string& name) {
@@ -100,7 +77,7 @@ PackagePlan StandardPlan(const Layout& layout, const std::string& folder, const 
     const int32_t cls =
         -2 -
         static_cast<int32_t>(std::find(classes.begin(), classes.end(), o.second) - classes.begin());
-    ExportPlan x{IndexOf(names, o.first), cls, ExportData(seed, e)};
+    ExportPlan x{IndexOf(names, o.first), cls, SeededExportData(seed, e)};
     // Cooks record what each export needs loaded first: here its class.
     if (layout.cooked) x.preloadDependencies = {cls};
     plan.exports.push_back(x);
