@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../package/header.h"
-#include "../package/reader.h"
+#include "package/header.h"
+#include "io/reader.h"
 #include "benchmarks.h"
 #include "real_packages.h"
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "package/output_file.h"
-#include "package/reader.h"
+#include "io/output_file.h"
+#include "io/reader.h"
 #include "package/rename.h"
 #include "benchmarks.h"
 #include "packages.h"

@@ -13,9 +13,9 @@ set(vantrel_config_dir lib/cmake/VantrelLib)
 install(TARGETS VantrelLib EXPORT VantrelLibTargets
   RUNTIME DESTINATION bin LIBRARY DESTINATION lib ARCHIVE DESTINATION lib
   INCLUDES DESTINATION include)
-install(FILES lib/VantrelLib.h DESTINATION include)
+install(FILES lib/exports/VantrelLib.h DESTINATION include)
 if(WIN32)
-  install(FILES lib/VantrelLib.def DESTINATION lib)
+  install(FILES lib/exports/VantrelLib.def DESTINATION lib)
 endif()
 if(TARGET vantrel-rename)
   install(TARGETS vantrel-rename RUNTIME DESTINATION bin)

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "package/reader.h"
+#include "io/reader.h"
 #include "files.h"
 
 #if !defined(_WIN32)

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "base/messages.h"
-#include "lib/dllmain.h"
+#include "exports/dllmain.h"
 #include "capture.h"
 #include "library.h"
 

@@ -22,7 +22,7 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "scripts/nuget-pack failed")
 endif()
 
-file(STRINGS ${SOURCE_DIR}/lib/VantrelLib.h version REGEX "#define VANTREL_VERSION_STRING")
+file(STRINGS ${SOURCE_DIR}/lib/exports/VantrelLib.h version REGEX "#define VANTREL_VERSION_STRING")
 string(REGEX MATCH "[0-9]+\\.[0-9]+\\.[0-9]+" version "${version}")
 set(package ${WORK_DIR}/feed/VantrelLib.${version}.nupkg)
 if(NOT EXISTS ${package})

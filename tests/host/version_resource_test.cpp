@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/VantrelLib.h"
+#include "exports/VantrelLib.h"
 
 namespace {
 

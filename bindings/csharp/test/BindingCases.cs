@@ -26,7 +26,7 @@ namespace Vantrel.Tests
     }
 
     // The package format's fixed positions, read from their one home in the library's sources
-    // (package/layout.h, named by VANTREL_LAYOUT_HEADER), so that the tests never restate them.
+    // (lib/package/layout.h, named by VANTREL_LAYOUT_HEADER), so that the tests never restate them.
     public static class Layout
     {
         static readonly string Text = File.ReadAllText(HeaderPath());
@@ -39,14 +39,14 @@ namespace Vantrel.Tests
         {
             string path = Environment.GetEnvironmentVariable("VANTREL_LAYOUT_HEADER");
             if (string.IsNullOrEmpty(path))
-                throw new InvalidOperationException("VANTREL_LAYOUT_HEADER must name package/layout.h");
+                throw new InvalidOperationException("VANTREL_LAYOUT_HEADER must name lib/package/layout.h");
             return path;
         }
 
         static uint[] Numbers(string pattern)
         {
             Match m = Regex.Match(Text, pattern);
-            if (!m.Success) throw new InvalidOperationException("package/layout.h lacks " + pattern);
+            if (!m.Success) throw new InvalidOperationException("lib/package/layout.h lacks " + pattern);
             return m.Groups[1].Value.Split(',').Select(n => uint.Parse(n.Trim())).ToArray();
         }
     }

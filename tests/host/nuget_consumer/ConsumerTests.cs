@@ -236,7 +236,7 @@ namespace Vantrel.Consumer
         [Fact]
         public void ThePackageTheHeaderAndTheAssemblyHaveOneVersion()
         {
-            Match match = Regex.Match(File.ReadAllText(Source("lib/VantrelLib.h")),
+            Match match = Regex.Match(File.ReadAllText(Source("lib/exports/VantrelLib.h")),
                                       "#define\\s+VANTREL_VERSION_STRING\\s+\"([0-9]+\\.[0-9]+\\.[0-9]+)\"");
             Assert.True(match.Success, "the header defines VANTREL_VERSION_STRING");
             string header = match.Groups[1].Value;

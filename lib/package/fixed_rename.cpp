@@ -1,0 +1,53 @@
+// The rename by fixed positions: the offsets of a cooked, unversioned 4.14 summary (seven
+// 32-bit words) and the 32-bit word 32 bytes into the table the word at 61 points at (export
+// 0's SerialOffset there), each shifted by the change in size of both entries together.
+#include <stdint.h>
+#include <stdio.h>
+
+#include "base/messages.h"
+#include "package/layout.h"
+#include "package/rename_parts.h"
+
+namespace vantrel {
+
+namespace {
+
+// The second package is patched and cut around its entries: they must lie in order without
+// overlapping, the header words and the word the header points at must lie inside it.
+bool SecondPackageLayoutSound(const Package& second) {
+  if (static_cast<uint64_t>(second.pos1) + static_cast<uint64_t>(second.len1) + kNameEntryOverhead >
+      second.pos2)
+    return false;
+  if (second.size < kHeaderWordsEnd) return false;
+  const uint64_t indirect =
+      static_cast<uint64_t>(ReadWord(second.data + kIndirectWordSource)) + kIndirectWordDistance;
+  return indirect + 4 <= second.size;
+}
+
+uint32_t EntrySize(int32_t length) { return static_cast<uint32_t>(length) + kNameEntryOverhead; }
+
+}  // namespace
+
+int FixedPositionRename(Package* first, Package* second, const char* file2Path,
+                        const char* outputPath) {
+  if (!SecondPackageLayoutSound(*second)) {
+    printf(VANTREL_MSG_BAD_LAYOUT, file2Path);
+    return 0;
+  }
+  const int32_t sizeDelta = static_cast<int32_t>(
+      static_cast<uint32_t>(first->len1) - static_cast<uint32_t>(second->len1) +
+      static_cast<uint32_t>(first->len2) - static_cast<uint32_t>(second->len2));
+
+  // The indirect word's position is taken before the header words change.
+  const uint32_t indirect = ReadWord(second->data + kIndirectWordSource) + kIndirectWordDistance;
+  AddToWord(second->data + indirect, sizeDelta);
+  for (unsigned int offset : kHeaderPatchOffsets) AddToWord(second->data + offset, sizeDelta);
+
+  const Splice splice{second->pos1, second->pos1 + EntrySize(second->len1),
+                      first->pos1,  EntrySize(first->len1),
+                      second->pos2, second->pos2 + EntrySize(second->len2),
+                      first->pos2,  EntrySize(first->len2)};
+  return WriteSplicedOutput(outputPath, *first, *second, splice);
+}
+
+}  // namespace vantrel

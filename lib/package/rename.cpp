@@ -1,0 +1,161 @@
+#include "package/rename.h"
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include <new>
+
+#include "base/messages.h"
+#include "package/header.h"
+#include "package/layout.h"
+#include "package/little_endian.h"
+#include "package/name_search.h"
+#include "io/output_file.h"
+#include "package/path.h"
+#include "io/reader.h"
+#include "package/rename_parts.h"
+
+namespace vantrel {
+
+namespace {
+
+// Reads the entry's length into *length when the length field and the whole entry (length,
+// text, 4 trailing bytes) lie inside the package.
+bool EntryInside(const Package& package, unsigned int pos, int32_t* length) {
+  if (static_cast<uint64_t>(pos) + 4 > package.size) return false;
+  const int32_t value = static_cast<int32_t>(ReadWord(package.data + pos));
+  if (value < 0) return false;
+  if (static_cast<uint64_t>(pos) + static_cast<uint64_t>(value) + kNameEntryOverhead > package.size) {
+    return false;
+  }
+  *length = value;
+  return true;
+}
+
+bool EntriesInside(Package* package) {
+  return EntryInside(*package, package->pos1, &package->len1) &&
+         EntryInside(*package, package->pos2, &package->len2);
+}
+
+// The first package's two entries must lie in order without overlapping: both are copied whole
+// into the output.
+bool EntriesInOrder(const Package& package) {
+  return static_cast<uint64_t>(package.pos1) + static_cast<uint64_t>(package.len1) +
+             kNameEntryOverhead <=
+         package.pos2;
+}
+
+// Every position in a package is a 32-bit word: an output of 4 GiB or more could be neither
+// read back nor renamed again. Both ways of renaming change the size by that of the entries.
+bool OutputSizeFits(const Package& first, const Package& second) {
+  const int64_t size = static_cast<int64_t>(second.size) - second.len1 - second.len2 +
+                       first.len1 + first.len2;
+  return size <= static_cast<int64_t>(UINT32_MAX);
+}
+
+// Renames by identity when the second package's header is recognised; by the fixed positions
+// otherwise, once both packages' entries are checked.
+int PatchAndWrite(Package* first, Package* second, const char* file1Path, const char* file2Path,
+                  const char* outputPath) {
+  PackageHeader header2;
+  if (ReadPackageHeader(second->data, second->size, &header2)) {
+    return IdentityRename(first, second, header2, file1Path, file2Path, outputPath);
+  }
+  if (!EntriesInside(first) || !EntriesInOrder(*first)) {
+    printf(VANTREL_MSG_BAD_LAYOUT, file1Path);
+    return 0;
+  }
+  if (!EntriesInside(second) || !OutputSizeFits(*first, *second)) {
+    printf(VANTREL_MSG_BAD_LAYOUT, file2Path);
+    return 0;
+  }
+  return FixedPositionRename(first, second, file2Path, outputPath);
+}
+
+// Reads one package and finds its two entries, cutting path to the base name on the way.
+// Returns false, having printed why (or silently for an entry at position 0), when the
+// package cannot be read or lacks an entry; then nothing is held.
+bool LoadPackage(char* path, Package* package) {
+  if (!ReadFileIntoBuffer(path, &package->data, &package->size)) {
+    printf(VANTREL_MSG_READ_FAILED, path);
+    return false;
+  }
+  RemoveExtension(path);
+  char* baseName = path;
+  TurnPathIntoFilename(&baseName);
+  package->baseName = baseName;
+  package->pos1 = 0;
+  package->pos2 = 0;
+  const int found =
+      FindNameEntries(baseName, package->data, package->size, &package->pos1, &package->pos2);
+  // An entry at position 0 (its text at byte 4) cannot be told from a missing one by the
+  // export's result, and counts as missing here too.
+  if (found < 2 || package->pos1 == 0 || package->pos2 == 0) {
+    delete[] package->data;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+uint32_t ReadWord(const char* p) { return LoadU32(reinterpret_cast<const unsigned char*>(p)); }
+
+void AddToWord(char* p, int32_t delta) {
+  StoreU32(reinterpret_cast<unsigned char*>(p), ReadWord(p) + static_cast<uint32_t>(delta));
+}
+
+int WritePieces(const char* outputPath, const Piece* pieces, size_t count) {
+  OutputFile out;
+  if (!BeginOutput(outputPath, &out)) {
+    printf(VANTREL_MSG_OPEN_FAILED, outputPath);
+    return 0;
+  }
+  bool written = true;
+  for (size_t i = 0; i < count && written; ++i) {
+    written = WriteOutput(&out, pieces[i].bytes, pieces[i].size);
+  }
+  if (!written) {
+    AbandonOutput(&out);
+    printf(VANTREL_MSG_WRITE_FAILED, outputPath);
+    return 0;
+  }
+  if (!CommitOutput(&out)) {
+    printf(VANTREL_MSG_WRITE_FAILED, outputPath);
+    return 0;
+  }
+  printf(VANTREL_MSG_WROTE, outputPath);
+  return 1;
+}
+
+int WriteSplicedOutput(const char* outputPath, const Package& first, const Package& second,
+                       const Splice& s) {
+  const Piece pieces[] = {{second.data, s.cut1},
+                          {first.data + s.take1, s.take1Size},
+                          {second.data + s.cut1End, s.cut2 - s.cut1End},
+                          {first.data + s.take2, s.take2Size},
+                          {second.data + s.cut2End, second.size - s.cut2End}};
+  return WritePieces(outputPath, pieces, sizeof pieces / sizeof pieces[0]);
+}
+
+int RenameUasset(char* file1Path, char* file2Path, char* outputPath) {
+  Package first;
+  if (!LoadPackage(file1Path, &first)) return 0;
+  Package second;
+  if (!LoadPackage(file2Path, &second)) {
+    delete[] first.data;
+    return 0;
+  }
+  int result = 0;
+  try {
+    result = PatchAndWrite(&first, &second, file1Path, file2Path, outputPath);
+  } catch (const std::bad_alloc&) {
+    // The header's tables did not fit in memory: the package could not be read as a whole.
+    printf(VANTREL_MSG_READ_FAILED, file2Path);
+  }
+  delete[] first.data;
+  delete[] second.data;
+  return result;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,62 @@
+#include "package/table_order.h"
+
+#include <algorithm>
+
+namespace vantrel {
+
+namespace {
+
+bool AllZero(const unsigned char* data, uint64_t from, uint64_t to) {
+  for (uint64_t i = from; i < to; ++i) {
+    if (data[i] != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CheckTableOrder(const unsigned char* data, std::vector<TableSpan>* tables,
+                     uint64_t nameMapEnd, uint64_t headerEnd, bool cooked,
+                     HeaderProblem* problem) {
+  // Tables that start together: the empty ones, then those not read, then the rest. An empty
+  // table takes no bytes, so a table not read that starts where it does still fills the gap
+  // behind both (an editor 4.14 file without soft package references: its empty table starts
+  // where the thumbnail data does, which runs up to the thumbnail table).
+  const auto empty = [](const TableSpan& t) { return t.read && t.end == t.start; };
+  std::sort(tables->begin(), tables->end(), [&](const TableSpan& a, const TableSpan& b) {
+    if (a.start != b.start) return a.start < b.start;
+    if (empty(a) != empty(b)) return empty(a);
+    if (a.read != b.read) return !a.read;
+    return a.end < b.end;
+  });
+  uint64_t cursor = nameMapEnd;
+  bool gapFilled = false;  // the last table is one whose contents are not read
+  for (const TableSpan& t : *tables) {
+    if (t.start < cursor) {
+      *problem = HeaderProblem{t.read ? "table overlaps the one before it" : "unread table starts inside another table", t.start};
+      return false;
+    }
+    if (t.start > cursor && !gapFilled && !(cooked && AllZero(data, cursor, t.start))) {
+      *problem = HeaderProblem{"gap in front of a table", cursor};
+      return false;
+    }
+    if (t.read) {
+      cursor = t.end;
+      gapFilled = false;
+    } else {
+      cursor = t.start;
+      gapFilled = true;
+    }
+  }
+  if (cursor > headerEnd) {
+    *problem = HeaderProblem{"tables run past TotalHeaderSize", headerEnd};
+    return false;
+  }
+  if (cursor < headerEnd && !gapFilled && !(cooked && AllZero(data, cursor, headerEnd))) {
+    *problem = HeaderProblem{"gap in front of TotalHeaderSize", cursor};
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vantrel
