@@ -104,7 +104,8 @@ int Rename(const Files& files) {
   first.push_back(0);
   second.push_back(0);
   output.push_back(0);
-  return vantrel::RenameUasset(first.data(), second.data(), output.data());
+  return vantrel::RenamePackages(first.data(), second.data(), output.data(), vantrel::Silent())
+      .written;
 }
 
 bool ReadAndWriteOnly(const Files& files) {

@@ -59,8 +59,8 @@ void SearchLibrary(benchmark::State& state, const Case& c, size_t size) {
   unsigned int pos1 = 0;
   unsigned int pos2 = 0;
   for (auto _ : state) {
-    vantrel::FindTwoStringPositions(c.name.c_str(), text.data(),
-                                    static_cast<unsigned int>(text.size()), &pos1, &pos2);
+    vantrel::FindNameEntries(c.name.c_str(), text.data(), static_cast<unsigned int>(text.size()),
+                             &pos1, &pos2, vantrel::Silent());
     benchmark::DoNotOptimize(pos1);
     benchmark::DoNotOptimize(pos2);
   }

@@ -106,18 +106,6 @@ std::string CaptureStdout(const std::function<void()>& body) {
   return text;
 }
 
-std::string TakeStdout() {
-  static bool started = false;
-  const int file = CaptureFile();
-  if (!started) {
-    fflush(stdout);
-    if (Redirect(file, 1) < 0) Fail("redirecting stdout");
-    started = true;
-    return "";
-  }
-  return Drain(file);
-}
-
 std::string Format(const char* format, const std::string& path) {
   std::vector<char> line(path.size() + 256);
   snprintf(line.data(), line.size(), format, path.c_str());

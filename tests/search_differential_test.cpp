@@ -99,16 +99,15 @@ class FindTwoBatch {
 
   void ExpectSame() const {
     std::vector<Outcome> library(cases_.size());
-    const std::string printed = vantrel_test::CaptureStdout([&] {
-      for (size_t k = 0; k < cases_.size(); ++k) {
-        const Draw& d = cases_[k].second;
-        const std::vector<char> name = Exact(d.name + "\0"s);
-        const std::vector<char> text = Exact(d.text);
-        printf("\x01%u\n", static_cast<unsigned int>(k));
-        vantrel::FindTwoStringPositions(name.data(), text.data(), Size(d.text), &library[k].pos1,
-                                        &library[k].pos2);
-      }
-    });
+    std::string printed;
+    for (size_t k = 0; k < cases_.size(); ++k) {
+      const Draw& d = cases_[k].second;
+      const std::vector<char> name = Exact(d.name + "\0"s);
+      const std::vector<char> text = Exact(d.text);
+      printed += "\x01" + std::to_string(k) + "\n";
+      vantrel::FindNameEntries(name.data(), text.data(), Size(d.text), &library[k].pos1,
+                               &library[k].pos2, vantrel::Collect(&printed));
+    }
     size_t at = 0;
     for (size_t k = 0; k < cases_.size(); ++k) {
       const std::string marker = "\x01" + std::to_string(k) + "\n";

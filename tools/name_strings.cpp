@@ -2,7 +2,6 @@
 
 #include <string.h>
 
-#include "library_lines.h"
 #include "package/name_search.h"
 #include "text/search.h"
 
@@ -24,10 +23,8 @@ std::vector<NameString> StringsHolding(const std::string& name, const std::vecto
   const unsigned int size = static_cast<unsigned int>(data.size());
   unsigned int pos1 = 0, pos2 = 0;
   int count = 0;
-  // The search prints its lines for fewer than two and for a third; they are not wanted here.
-  CatchInternalLines([&]() {
-    count = vantrel::FindNameEntries(name.c_str(), data.data(), size, &pos1, &pos2);
-  });
+  // The search's lines for fewer than two and for a third are not wanted here.
+  count = vantrel::FindNameEntries(name.c_str(), data.data(), size, &pos1, &pos2, vantrel::Silent());
   if (count >= 1) found.push_back({pos1, StringAt(data, pos1 + 4)});
   if (count >= 2) found.push_back({pos2, StringAt(data, pos2 + 4)});
   if (count < 3) return found;

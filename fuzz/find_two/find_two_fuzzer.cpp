@@ -44,9 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool western =
       (input.flags & vantrel_fuzz::kWesternLocale) != 0 && vantrel_test::UseWesternLocale();
   unsigned int pos1 = preset1, pos2 = preset2;
-  vantrel_test::TakeStdout();  // starts the capture on the first input, empty afterwards
-  vantrel::FindTwoStringPositions(name, text, textLen, &pos1, &pos2);
-  const std::string printed = vantrel_test::TakeStdout();
+  std::string printed;
+  vantrel::FindNameEntries(name, text, textLen, &pos1, &pos2, vantrel::Collect(&printed));
   unsigned int expected1 = preset1, expected2 = preset2;
   std::string expectedPrinted;
   vantrel_reference::FindTwoStringPositions(name, text, textLen, &expected1, &expected2,

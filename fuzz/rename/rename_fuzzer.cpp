@@ -136,9 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       input.first, first, input.second, second, output, input.output != OutputBefore::kFolder);
   std::vector<char> firstPath = Writable(first), secondPath = Writable(second),
                     outputPath = Writable(output);
-  vantrel_test::TakeStdout();  // starts the capture on the first input, empty afterwards
-  const int result = vantrel::RenameUasset(firstPath.data(), secondPath.data(), outputPath.data());
-  const std::string printed = vantrel_test::TakeStdout();
+  std::string printed;
+  const int result = vantrel::RenamePackages(firstPath.data(), secondPath.data(), outputPath.data(),
+                                             vantrel::Collect(&printed))
+                         .written;
 
   Expect(result == 0 || result == 1, "result " + std::to_string(result));
   if (!expected.byHeader) {

@@ -2,9 +2,8 @@
 // 32-bit words) and the 32-bit word 32 bytes into the table the word at 61 points at (export
 // 0's SerialOffset there), each shifted by the change in size of both entries together.
 #include <stdint.h>
-#include <stdio.h>
 
-#include "base/messages.h"
+#include "base/report.h"
 #include "package/layout.h"
 #include "package/rename_parts.h"
 
@@ -29,9 +28,9 @@ uint32_t EntrySize(int32_t length) { return static_cast<uint32_t>(length) + kNam
 }  // namespace
 
 int FixedPositionRename(Package* first, Package* second, const char* file2Path,
-                        const char* outputPath) {
+                        const char* outputPath, const Sink& sink) {
   if (!SecondPackageLayoutSound(*second)) {
-    printf(VANTREL_MSG_BAD_LAYOUT, file2Path);
+    Report(sink, LineKind::kBadLayout, file2Path);
     return 0;
   }
   const int32_t sizeDelta = static_cast<int32_t>(
@@ -47,7 +46,7 @@ int FixedPositionRename(Package* first, Package* second, const char* file2Path,
                       first->pos1,  EntrySize(first->len1),
                       second->pos2, second->pos2 + EntrySize(second->len2),
                       first->pos2,  EntrySize(first->len2)};
-  return WriteSplicedOutput(outputPath, *first, *second, splice);
+  return WriteSplicedOutput(outputPath, *first, *second, splice, sink);
 }
 
 }  // namespace vantrel

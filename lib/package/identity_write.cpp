@@ -1,13 +1,12 @@
 // The rename by identity as the exports do it: both identities read, the plan made, a refusal
-// printed with its reason, or the output written straight from the second package's buffer
+// reported with its reason, or the output written straight from the second package's buffer
 // with the plan's replacements between its slices.
 #include <stdint.h>
-#include <stdio.h>
 
 #include <string>
 #include <vector>
 
-#include "base/messages.h"
+#include "base/report.h"
 #include "package/header.h"
 #include "package/identity.h"
 #include "package/identity_rename.h"
@@ -17,31 +16,32 @@ namespace vantrel {
 
 namespace {
 
-void PrintIdentityProblem(IdentityProblem problem, const PackageIdentity& id, const char* path) {
-  const std::string name = Utf8FromName(id.objectName);
+void ReportIdentityProblem(IdentityProblem problem, const PackageIdentity& id, const char* path,
+                           const Sink& sink) {
   switch (problem) {
     case IdentityProblem::kNone:
       break;
     case IdentityProblem::kNoOwnPath:
-      printf(VANTREL_MSG_NO_OWN_PATH, path);
+      Report(sink, LineKind::kNoOwnPath, path);
       break;
     case IdentityProblem::kSeveralOwnPaths:
-      printf(VANTREL_MSG_SEVERAL_OWN_PATHS, path);
+      Report(sink, LineKind::kSeveralOwnPaths, path);
       break;
     case IdentityProblem::kNoObjectName:
-      printf(VANTREL_MSG_NO_OBJECT_NAME, path, Utf8FromName(id.path).c_str());
+      Report(sink, LineKind::kNoObjectName, path, Utf8FromName(id.path).c_str());
       break;
     case IdentityProblem::kNumberedName:
-      printf(VANTREL_MSG_NUMBERED_NAME, path, name.c_str());
+      Report(sink, LineKind::kNumberedName, path, Utf8FromName(id.objectName).c_str());
       break;
     case IdentityProblem::kOwnNameImported:
-      printf(VANTREL_MSG_OWN_NAME_IMPORTED, path, Utf8FromName(id.problemName).c_str());
+      Report(sink, LineKind::kOwnNameImported, path, Utf8FromName(id.problemName).c_str());
       break;
   }
 }
 
 // The second package's slices with the plan's replacements between them.
-int WritePlan(const char* outputPath, const Package& second, const IdentityPlan& plan) {
+int WritePlan(const char* outputPath, const Package& second, const IdentityPlan& plan,
+              const Sink& sink) {
   std::vector<Piece> pieces;
   uint32_t from = 0;
   for (const Replacement& r : plan.replacements) {
@@ -50,17 +50,18 @@ int WritePlan(const char* outputPath, const Package& second, const IdentityPlan&
     from = r.end;
   }
   pieces.push_back(Piece{second.data + from, second.size - from});
-  return WritePieces(outputPath, pieces.data(), pieces.size());
+  return WritePieces(outputPath, pieces.data(), pieces.size(), sink);
 }
 
 }  // namespace
 
 int IdentityRename(Package* first, Package* second, const PackageHeader& header2,
-                   const char* file1Path, const char* file2Path, const char* outputPath) {
+                   const char* file1Path, const char* file2Path, const char* outputPath,
+                   const Sink& sink, std::vector<NameChange>* changes) {
   PackageHeader header1;
   if (!ReadPackageHeader(first->data, first->size, &header1)) {
     // The first package gives nothing but its identity, and that is read from its header.
-    printf(VANTREL_MSG_BAD_LAYOUT, file1Path);
+    Report(sink, LineKind::kBadLayout, file1Path);
     return 0;
   }
   const PackageIdentity id1 = ReadIdentity(first->data, header1, first->baseName);
@@ -70,24 +71,26 @@ int IdentityRename(Package* first, Package* second, const PackageHeader& header2
     case RenameRefusal::kNone:
       break;
     case RenameRefusal::kFirstIdentity:
-      PrintIdentityProblem(plan.problem, id1, file1Path);
+      ReportIdentityProblem(plan.problem, id1, file1Path, sink);
       return 0;
     case RenameRefusal::kSecondIdentity:
-      PrintIdentityProblem(plan.problem, id2, file2Path);
+      ReportIdentityProblem(plan.problem, id2, file2Path, sink);
       return 0;
     case RenameRefusal::kNameTaken:
-      printf(VANTREL_MSG_NAME_TAKEN, file2Path, Utf8FromName(plan.name).c_str());
+      Report(sink, LineKind::kNameTaken, file2Path, Utf8FromName(plan.name).c_str());
       return 0;
     case RenameRefusal::kRefersToFirst:
-      printf(VANTREL_MSG_REFERS_TO_FIRST, file2Path, Utf8FromName(id1.path).c_str());
+      Report(sink, LineKind::kRefersToFirst, file2Path, Utf8FromName(id1.path).c_str());
       return 0;
     case RenameRefusal::kOffset:
     case RenameRefusal::kTooLarge:
-      printf(VANTREL_MSG_BAD_LAYOUT, file2Path);
+      Report(sink, LineKind::kBadLayout, file2Path);
       return 0;
   }
   ApplyOffsetMoves(second->data, header2, plan);
-  return WritePlan(outputPath, *second, plan);
+  const int written = WritePlan(outputPath, *second, plan, sink);
+  if (written == 1) *changes = plan.changes;
+  return written;
 }
 
 }  // namespace vantrel

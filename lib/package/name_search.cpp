@@ -1,9 +1,8 @@
 #include "package/name_search.h"
 
-#include <stdio.h>
 #include <string.h>
 
-#include "base/messages.h"
+#include "base/report.h"
 #include "text/byte_scan.h"
 #include "text/fold.h"
 #include "text/search.h"
@@ -12,7 +11,7 @@
 namespace vantrel {
 
 int FindNameEntries(const char* name, const char* text, unsigned int textLen, unsigned int* pos1,
-                    unsigned int* pos2) {
+                    unsigned int* pos2, const Sink& sink) {
   const int nameLen = static_cast<int>(strlen(name));
   Fold fold;
   BuildFold(&fold);
@@ -23,11 +22,11 @@ int FindNameEntries(const char* name, const char* text, unsigned int textLen, un
     if (r != 0) r += start;
     if (found == 2) {
       if (r == 0) return 2;
-      printf(VANTREL_MSG_MORE_THAN_TWO);
+      Report(sink, LineKind::kMoreThanTwo);
       return 3;
     }
     if (r == 0) {
-      printf(VANTREL_MSG_NOT_TWO);
+      Report(sink, LineKind::kNotTwo);
       return found;
     }
     *(found == 0 ? pos1 : pos2) = r - kStringToEntry;
@@ -35,11 +34,6 @@ int FindNameEntries(const char* name, const char* text, unsigned int textLen, un
     start = static_cast<unsigned int>(FirstZero(t, r + 1, textLen));
   }
   return 3;
-}
-
-void FindTwoStringPositions(const char* name, const char* text, unsigned int textLen,
-                            unsigned int* pos1, unsigned int* pos2) {
-  FindNameEntries(name, text, textLen, pos1, pos2);
 }
 
 }  // namespace vantrel

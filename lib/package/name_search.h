@@ -4,19 +4,17 @@
 #ifndef VANTREL_PACKAGE_NAME_SEARCH_H
 #define VANTREL_PACKAGE_NAME_SEARCH_H
 
+#include "base/report.h"
+
 namespace vantrel {
 
 // Finds the first two zero-terminated strings of text that hold name (FindPath's comparison)
 // and stores their name-entry positions (string start - 4, 32-bit wrap-around) in *pos1 and
 // *pos2; a position not found keeps the caller's preset value. Returns how many strings were
 // found: 0, 1, 2, or 3 for "more than two" (a third string is looked for, never stored).
-// Prints the search's line for fewer than two and for a third.
+// Reports the search's line for fewer than two and for a third to sink.
 int FindNameEntries(const char* name, const char* text, unsigned int textLen, unsigned int* pos1,
-                    unsigned int* pos2);
-
-// FindNameEntries as the export offers it: the count is not returned.
-void FindTwoStringPositions(const char* name, const char* text, unsigned int textLen,
-                            unsigned int* pos1, unsigned int* pos2);
+                    unsigned int* pos2, const Sink& sink);
 
 }  // namespace vantrel
 

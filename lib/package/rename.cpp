@@ -1,11 +1,10 @@
 #include "package/rename.h"
 
 #include <stdint.h>
-#include <stdio.h>
 
 #include <new>
 
-#include "base/messages.h"
+#include "base/report.h"
 #include "package/header.h"
 #include "package/layout.h"
 #include "package/little_endian.h"
@@ -56,28 +55,28 @@ bool OutputSizeFits(const Package& first, const Package& second) {
 // Renames by identity when the second package's header is recognised; by the fixed positions
 // otherwise, once both packages' entries are checked.
 int PatchAndWrite(Package* first, Package* second, const char* file1Path, const char* file2Path,
-                  const char* outputPath) {
+                  const char* outputPath, const Sink& sink, std::vector<NameChange>* changes) {
   PackageHeader header2;
   if (ReadPackageHeader(second->data, second->size, &header2)) {
-    return IdentityRename(first, second, header2, file1Path, file2Path, outputPath);
+    return IdentityRename(first, second, header2, file1Path, file2Path, outputPath, sink, changes);
   }
   if (!EntriesInside(first) || !EntriesInOrder(*first)) {
-    printf(VANTREL_MSG_BAD_LAYOUT, file1Path);
+    Report(sink, LineKind::kBadLayout, file1Path);
     return 0;
   }
   if (!EntriesInside(second) || !OutputSizeFits(*first, *second)) {
-    printf(VANTREL_MSG_BAD_LAYOUT, file2Path);
+    Report(sink, LineKind::kBadLayout, file2Path);
     return 0;
   }
-  return FixedPositionRename(first, second, file2Path, outputPath);
+  return FixedPositionRename(first, second, file2Path, outputPath, sink);
 }
 
 // Reads one package and finds its two entries, cutting path to the base name on the way.
-// Returns false, having printed why (or silently for an entry at position 0), when the
-// package cannot be read or lacks an entry; then nothing is held.
-bool LoadPackage(char* path, Package* package) {
+// Returns false, having reported why (or silently for an entry at position 0), when the
+// package cannot be read or lacks an entry.
+bool LoadPackage(char* path, Package* package, const Sink& sink) {
   if (!ReadFileIntoBuffer(path, &package->data, &package->size)) {
-    printf(VANTREL_MSG_READ_FAILED, path);
+    Report(sink, LineKind::kReadFailed, path);
     return false;
   }
   RemoveExtension(path);
@@ -86,15 +85,25 @@ bool LoadPackage(char* path, Package* package) {
   package->baseName = baseName;
   package->pos1 = 0;
   package->pos2 = 0;
-  const int found =
-      FindNameEntries(baseName, package->data, package->size, &package->pos1, &package->pos2);
+  const int found = FindNameEntries(baseName, package->data, package->size, &package->pos1,
+                                    &package->pos2, sink);
   // An entry at position 0 (its text at byte 4) cannot be told from a missing one by the
   // export's result, and counts as missing here too.
-  if (found < 2 || package->pos1 == 0 || package->pos2 == 0) {
-    delete[] package->data;
-    return false;
-  }
-  return true;
+  return found >= 2 && package->pos1 != 0 && package->pos2 != 0;
+}
+
+// Passes each line on to the caller's sink and keeps the last one in the result.
+struct Recorder {
+  const Sink* sink;
+  RenameResult* result;
+};
+
+void Record(void* context, const ReportedLine& line) {
+  Recorder* r = static_cast<Recorder*>(context);
+  ++r->result->lines;
+  r->result->last = line.kind;
+  r->result->path = line.path != nullptr ? line.path : "";
+  r->sink->line(r->sink->context, line);
 }
 
 }  // namespace
@@ -105,10 +114,10 @@ void AddToWord(char* p, int32_t delta) {
   StoreU32(reinterpret_cast<unsigned char*>(p), ReadWord(p) + static_cast<uint32_t>(delta));
 }
 
-int WritePieces(const char* outputPath, const Piece* pieces, size_t count) {
+int WritePieces(const char* outputPath, const Piece* pieces, size_t count, const Sink& sink) {
   OutputFile out;
   if (!BeginOutput(outputPath, &out)) {
-    printf(VANTREL_MSG_OPEN_FAILED, outputPath);
+    Report(sink, LineKind::kOpenFailed, outputPath);
     return 0;
   }
   bool written = true;
@@ -117,44 +126,44 @@ int WritePieces(const char* outputPath, const Piece* pieces, size_t count) {
   }
   if (!written) {
     AbandonOutput(&out);
-    printf(VANTREL_MSG_WRITE_FAILED, outputPath);
+    Report(sink, LineKind::kWriteFailed, outputPath);
     return 0;
   }
   if (!CommitOutput(&out)) {
-    printf(VANTREL_MSG_WRITE_FAILED, outputPath);
+    Report(sink, LineKind::kWriteFailed, outputPath);
     return 0;
   }
-  printf(VANTREL_MSG_WROTE, outputPath);
+  Report(sink, LineKind::kWrote, outputPath);
   return 1;
 }
 
 int WriteSplicedOutput(const char* outputPath, const Package& first, const Package& second,
-                       const Splice& s) {
+                       const Splice& s, const Sink& sink) {
   const Piece pieces[] = {{second.data, s.cut1},
                           {first.data + s.take1, s.take1Size},
                           {second.data + s.cut1End, s.cut2 - s.cut1End},
                           {first.data + s.take2, s.take2Size},
                           {second.data + s.cut2End, second.size - s.cut2End}};
-  return WritePieces(outputPath, pieces, sizeof pieces / sizeof pieces[0]);
+  return WritePieces(outputPath, pieces, sizeof pieces / sizeof pieces[0], sink);
 }
 
-int RenameUasset(char* file1Path, char* file2Path, char* outputPath) {
+RenameResult RenamePackages(char* file1Path, char* file2Path, char* outputPath, const Sink& sink) {
+  RenameResult result{0, 0, LineKind::kWrote, "", {}};
+  Recorder recorder{&sink, &result};
+  const Sink recording{Record, &recorder};
   Package first;
-  if (!LoadPackage(file1Path, &first)) return 0;
+  if (!LoadPackage(file1Path, &first, recording)) return result;
   Package second;
-  if (!LoadPackage(file2Path, &second)) {
-    delete[] first.data;
-    return 0;
-  }
-  int result = 0;
+  if (!LoadPackage(file2Path, &second, recording)) return result;
   try {
-    result = PatchAndWrite(&first, &second, file1Path, file2Path, outputPath);
+    result.written =
+        PatchAndWrite(&first, &second, file1Path, file2Path, outputPath, recording, &result.changes);
   } catch (const std::bad_alloc&) {
     // The header's tables did not fit in memory: the package could not be read as a whole.
-    printf(VANTREL_MSG_READ_FAILED, file2Path);
+    result.written = 0;
+    result.changes.clear();
+    Report(recording, LineKind::kReadFailed, file2Path);
   }
-  delete[] first.data;
-  delete[] second.data;
   return result;
 }
 
