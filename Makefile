@@ -26,16 +26,23 @@ dist: native windows
 	  scripts/nuget-pack dist/bin/VantrelLib.dll dist/linux/lib/libVantrelLib.so dist/nuget; \
 	fi
 
-# The library's main job on the bundled samples, with the real DLL under Wine: Villain's
-# content under Hero's name, in a cooked 4.14 package and in a split 4.27 one (.uasset + .uexp);
-# check says the samples and the outputs are consistent.
+# The library's main job on the bundled samples: Villain's content under Hero's identity, in a
+# cooked 4.14 package and in a split 4.27 one (.uasset + .uexp), with the program (the Windows
+# build under Wine), and with the real DLL through the C host vantrel-host (its .uasset; the
+# .uexp copied beside it, as a host does); check says the samples and the outputs are consistent.
 vantrel = scripts/wine-run dist/bin/vantrel-rename.exe
+host = scripts/wine-run dist/bin/vantrel-host.exe
 sample: dist
-	@mkdir -p dist/samples/split
+	@mkdir -p dist/samples/split dist/samples/host/split
 	$(vantrel) check samples/Hero.uasset samples/Villain.uasset samples/split/Hero.uasset samples/split/Villain.uasset
 	$(vantrel) --summary --no-check samples/Hero.uasset samples/Villain.uasset dist/samples/Hero.uasset
 	$(vantrel) --summary --no-check samples/split/Hero.uasset samples/split/Villain.uasset dist/samples/split/Hero.uasset
-	$(vantrel) check dist/samples/Hero.uasset dist/samples/split/Hero.uasset
+	$(host) samples/Hero.uasset samples/Villain.uasset dist/samples/host/Hero.uasset
+	$(host) samples/split/Hero.uasset samples/split/Villain.uasset dist/samples/host/split/Hero.uasset
+	cp samples/split/Villain.uexp dist/samples/host/split/Hero.uexp
+	$(vantrel) check dist/samples/Hero.uasset dist/samples/split/Hero.uasset dist/samples/host/Hero.uasset dist/samples/host/split/Hero.uasset
+	cmp dist/samples/Hero.uasset dist/samples/host/Hero.uasset
+	cmp dist/samples/split/Hero.uasset dist/samples/host/split/Hero.uasset
 
 # Every stage of the test menu (scripts/run_tests): both builds with their tests (the Windows
 # ones under Wine), the NuGet package's consumer test, the sanitizer builds, the export lists, the warnings-as-errors builds and a

@@ -1,5 +1,6 @@
 # What a host author gets: one folder to take as it is.
-#   bin/              VantrelLib.dll (Windows), the command-line host vantrel-rename
+#   bin/              VantrelLib.dll (Windows), the command-line program vantrel-rename and
+#                     the C host vantrel-host
 #   include/          VantrelLib.h
 #   lib/              libVantrelLib.dll.a and VantrelLib.def (Windows), libVantrelLib.so (Linux)
 #   lib/cmake/VantrelLib/  package config: find_package(VantrelLib) gives VantrelLib::VantrelLib
@@ -18,7 +19,7 @@ if(WIN32)
   install(FILES lib/exports/VantrelLib.def DESTINATION lib)
 endif()
 if(TARGET vantrel-rename)
-  install(TARGETS vantrel-rename RUNTIME DESTINATION bin)
+  install(TARGETS vantrel-rename vantrel-host RUNTIME DESTINATION bin)
 endif()
 install(FILES bindings/csharp/VantrelLib.cs DESTINATION bindings/csharp)
 install(FILES docs/ABI.md docs/vantrel-rename.md DESTINATION docs)

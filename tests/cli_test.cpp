@@ -324,7 +324,9 @@ TEST_F(Cli, BatchRunsTheListInOrder) {
   for (int line = 3; line <= 8; ++line) {
     const size_t at = run.out.find("line " + std::to_string(line) + ": ");
     ASSERT_NE(at, std::string::npos) << line << run.out;
-    EXPECT_GT(at, previous) << line;
+    if (line > 3) {
+      EXPECT_GT(at, previous) << line;
+    }
     previous = at;
   }
   for (const char* name : names) {

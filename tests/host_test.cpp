@@ -70,9 +70,9 @@ class Host : public ::testing::Test {
 TEST_F(Host, RenamesAndExitsWithZero) {
   const HostRun run = RunHost(Quoted(hero) + " " + Quoted(villain) + " " + Quoted(output));
   EXPECT_EQ(run.exitCode, 0);
-  // The library's lines come first; the program's check of the output follows them.
-  const std::string libraryLines =
-      std::string(VANTREL_MSG_ATTACHED) + "VantrelLib.RenameUasset: Wrote " + output + "\n";
+  // The library's lines come first (the program links the library's core: no attach line);
+  // the program's check of the output follows them.
+  const std::string libraryLines = "VantrelLib.RenameUasset: Wrote " + output + "\n";
   EXPECT_EQ(run.out.substr(0, libraryLines.size()), libraryLines);
   EXPECT_EQ(run.out.substr(libraryLines.size()).rfind("Check of the output:\n", 0), 0u) << run.out;
   EXPECT_EQ(vantrel_test::ReadFile(output), vantrel_test::ExpectedRename(first, 0, 1, second, 0, 1));
@@ -97,8 +97,7 @@ TEST_F(Host, FailuresExitWithOne) {
   const std::string missing = folder / "Missing.uasset";
   const Case cases[] = {
       {"missing input", Quoted(missing) + " " + Quoted(villain) + " " + Quoted(output), 1,
-       std::string(VANTREL_MSG_ATTACHED) + "VantrelLib.RenameUasset Error: Failed to read " +
-           missing + "\n"},
+       "VantrelLib.RenameUasset Error: Failed to read " + missing + "\n"},
       {"too few arguments", Quoted(hero) + " " + Quoted(villain), 1, ""},
   };
   for (const Case& c : cases) {

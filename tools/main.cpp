@@ -33,13 +33,6 @@ int Run(int argc, char** argv) {
     return line.as ? RunCheckAs(line.asFirst, line.paths[0], line.json) : RunCheck(line.paths, line.json);
   }
 
-  std::string lines, error;
-  const bool loaded = LoadLibraryOnce(&lines, &error);
-  Out(FromLibraryText(lines));
-  if (!loaded) {
-    ErrLine(error);
-    return usageStatus;
-  }
   RenameOptions options;
   options.companions = line.companions;
   options.check = line.check;
