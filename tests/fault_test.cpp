@@ -186,7 +186,7 @@ TEST_F(Faults, AKilledRenameLeavesTheOldOrTheNewFile) {
     fflush(stdout);
     const pid_t child = fork();
     if (child == 0) {
-      freopen("/dev/null", "w", stdout);
+      if (freopen("/dev/null", "w", stdout) == nullptr) _exit(3);
       std::vector<char> a = vantrel_test::Writable(hero), b = vantrel_test::Writable(villain),
                         o = vantrel_test::Writable(output);
       _exit(api.RenameUasset(a.data(), b.data(), o.data()));

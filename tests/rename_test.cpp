@@ -340,7 +340,7 @@ TEST_F(RenamePaths, AFailedWriteKeepsTheEarlierOutputAndLeavesNoTemporary) {
   fflush(stdout);
   const pid_t child = fork();
   if (child == 0) {
-    freopen(log.c_str(), "w", stdout);
+    if (freopen(log.c_str(), "w", stdout) == nullptr) _exit(3);
     signal(SIGXFSZ, SIG_IGN);
     const rlimit limit = {64 * 1024, 64 * 1024};
     setrlimit(RLIMIT_FSIZE, &limit);
