@@ -1,8 +1,8 @@
 // The package header reader: the summary, the name map and the export map of a legacy package
 // file (.uasset, LegacyFileVersion -6 to -9, versioned or unversioned), and whether the header
 // reads as consistent. An unversioned file does not store its object version: the reader tries
-// every layout its LegacyFileVersion allows and keeps those under which the whole header is
-// consistent. A package is recognised when at least one layout fits and all that fit put every
+// the field layout of every object version its LegacyFileVersion allows and keeps those under
+// which the whole header is consistent. A package is recognised when at least one layout fits and all that fit put every
 // offset field, name entry and the summary's strings in the same places.
 //
 // The reader looks only at the bytes it is given, checks every length, count and offset against
@@ -17,14 +17,16 @@
 
 namespace vantrel {
 
-// Object versions (a run of them) under which a header reads as consistent. UE4 layouts have
+// A run of object versions under which a header reads as consistent. A UE4 run has
 // ue5Min = ue5Max = 0. From UE5 1010 on, export records may or may not hold the script
 // serialisation offsets; scriptOffsets says which.
-struct LayoutRange {
+struct VersionRange {
   int32_t ue4Min, ue4Max;
   int32_t ue5Min, ue5Max;
   bool scriptOffsets;
 };
+// The name the tests, the fuzz target and the program still use for it.
+using LayoutRange = VersionRange;
 
 // The absolute file offsets a header holds: they count from the start of the file (a split
 // package's SerialOffsets as if .uasset and .uexp were one file).
@@ -53,9 +55,6 @@ enum class OffsetKind : uint8_t {
   kThumbnailOffset,               // thumbnail table entry `index`'s data offset (editor)
   kAssetRegistryDependencyOffset  // the asset registry data's DependencyDataOffset (editor)
 };
-
-// The field's name as the format calls it, e.g. "BulkDataStartOffset".
-const char* OffsetKindName(OffsetKind kind);
 
 struct OffsetField {
   uint32_t at;      // position of the field in the file
@@ -96,8 +95,9 @@ struct PackageHeader {
   int32_t fileVersionUE5;     // as stored (0 below LegacyFileVersion -8)
   int32_t fileVersionLicenseeUE;
 
-  // Every layout under which the header reads as consistent, in ascending version order.
-  std::vector<LayoutRange> layouts;
+  // Every run of object versions under which the header reads as consistent, in ascending
+  // order: the field layouts that fit.
+  std::vector<VersionRange> layouts;
   // At least one layout fits and all that fit agree on every position below.
   bool recognised;
   // When not recognised: the first problem under the layout that read furthest, or where the

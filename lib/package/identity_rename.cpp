@@ -219,16 +219,4 @@ IdentityPlan PlanIdentityRename(const char* data2, uint32_t size2, const Package
   return plan;
 }
 
-void ApplyOffsetMoves(char* data2, const PackageHeader& header2, const IdentityPlan& plan) {
-  unsigned char* bytes = reinterpret_cast<unsigned char*>(data2);
-  for (const OffsetMove& m : plan.moves) {
-    const OffsetField& field = header2.offsets[m.field];
-    if (field.width == 4) {
-      StoreU32(bytes + field.at, static_cast<uint32_t>(m.value));
-    } else {
-      StoreU64(bytes + field.at, static_cast<uint64_t>(m.value));
-    }
-  }
-}
-
 }  // namespace vantrel

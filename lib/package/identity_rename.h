@@ -70,9 +70,6 @@ struct IdentityPlan {
 IdentityPlan PlanIdentityRename(const char* data2, uint32_t size2, const PackageHeader& header2,
                                 const PackageIdentity& second, const PackageIdentity& first);
 
-// Stores the plan's offset moves into data2 (the second package as read).
-void ApplyOffsetMoves(char* data2, const PackageHeader& header2, const IdentityPlan& plan);
-
 }  // namespace vantrel
 
 #endif

@@ -52,23 +52,73 @@ bool OutputSizeFits(const Package& first, const Package& second) {
   return size <= static_cast<int64_t>(UINT32_MAX);
 }
 
+// The one writer: the plan's word changes made in the second package's buffer, then the output
+// written through a temporary file straight from that buffer, the replacements' bytes between
+// its slices. Reports the outcome: 1 written ("Wrote"), 0 when the output cannot be opened or
+// written.
+int WriteOutputPlan(const char* outputPath, Package* second, const OutputPlan& plan,
+                    const Sink& sink) {
+  unsigned char* bytes = reinterpret_cast<unsigned char*>(second->data);
+  for (const WordChange& w : plan.words) {
+    if (w.add) {
+      StoreU32(bytes + w.at, LoadU32(bytes + w.at) + static_cast<uint32_t>(w.value));
+    } else if (w.width == 4) {
+      StoreU32(bytes + w.at, static_cast<uint32_t>(w.value));
+    } else {
+      StoreU64(bytes + w.at, w.value);
+    }
+  }
+  OutputFile out;
+  if (!BeginOutput(outputPath, &out)) {
+    Report(sink, LineKind::kOpenFailed, outputPath);
+    return 0;
+  }
+  bool written = true;
+  uint32_t from = 0;
+  for (const Replacement& r : plan.replacements) {
+    written = written && WriteOutput(&out, second->data + from, r.start - from) &&
+              WriteOutput(&out, r.bytes.data(), static_cast<unsigned int>(r.bytes.size()));
+    from = r.end;
+  }
+  written = written && WriteOutput(&out, second->data + from, second->size - from);
+  if (!written) {
+    AbandonOutput(&out);
+    Report(sink, LineKind::kWriteFailed, outputPath);
+    return 0;
+  }
+  if (!CommitOutput(&out)) {
+    Report(sink, LineKind::kWriteFailed, outputPath);
+    return 0;
+  }
+  Report(sink, LineKind::kWrote, outputPath);
+  return 1;
+}
+
 // Renames by identity when the second package's header is recognised; by the fixed positions
 // otherwise, once both packages' entries are checked.
 int PatchAndWrite(Package* first, Package* second, const char* file1Path, const char* file2Path,
                   const char* outputPath, const Sink& sink, std::vector<NameChange>* changes) {
+  OutputPlan plan;
+  std::vector<NameChange> planned;
   PackageHeader header2;
   if (ReadPackageHeader(second->data, second->size, &header2)) {
-    return IdentityRename(first, second, header2, file1Path, file2Path, outputPath, sink, changes);
+    if (!PlanByIdentity(*first, *second, header2, file1Path, file2Path, sink, &plan, &planned)) {
+      return 0;
+    }
+  } else {
+    if (!EntriesInside(first) || !EntriesInOrder(*first)) {
+      Report(sink, LineKind::kBadLayout, file1Path);
+      return 0;
+    }
+    if (!EntriesInside(second) || !OutputSizeFits(*first, *second)) {
+      Report(sink, LineKind::kBadLayout, file2Path);
+      return 0;
+    }
+    if (!PlanFixedPositions(*first, *second, file2Path, sink, &plan)) return 0;
   }
-  if (!EntriesInside(first) || !EntriesInOrder(*first)) {
-    Report(sink, LineKind::kBadLayout, file1Path);
-    return 0;
-  }
-  if (!EntriesInside(second) || !OutputSizeFits(*first, *second)) {
-    Report(sink, LineKind::kBadLayout, file2Path);
-    return 0;
-  }
-  return FixedPositionRename(first, second, file2Path, outputPath, sink);
+  const int written = WriteOutputPlan(outputPath, second, plan, sink);
+  if (written == 1) *changes = planned;
+  return written;
 }
 
 // Reads one package and finds its two entries, cutting path to the base name on the way.
@@ -109,43 +159,6 @@ void Record(void* context, const ReportedLine& line) {
 }  // namespace
 
 uint32_t ReadWord(const char* p) { return LoadU32(reinterpret_cast<const unsigned char*>(p)); }
-
-void AddToWord(char* p, int32_t delta) {
-  StoreU32(reinterpret_cast<unsigned char*>(p), ReadWord(p) + static_cast<uint32_t>(delta));
-}
-
-int WritePieces(const char* outputPath, const Piece* pieces, size_t count, const Sink& sink) {
-  OutputFile out;
-  if (!BeginOutput(outputPath, &out)) {
-    Report(sink, LineKind::kOpenFailed, outputPath);
-    return 0;
-  }
-  bool written = true;
-  for (size_t i = 0; i < count && written; ++i) {
-    written = WriteOutput(&out, pieces[i].bytes, pieces[i].size);
-  }
-  if (!written) {
-    AbandonOutput(&out);
-    Report(sink, LineKind::kWriteFailed, outputPath);
-    return 0;
-  }
-  if (!CommitOutput(&out)) {
-    Report(sink, LineKind::kWriteFailed, outputPath);
-    return 0;
-  }
-  Report(sink, LineKind::kWrote, outputPath);
-  return 1;
-}
-
-int WriteSplicedOutput(const char* outputPath, const Package& first, const Package& second,
-                       const Splice& s, const Sink& sink) {
-  const Piece pieces[] = {{second.data, s.cut1},
-                          {first.data + s.take1, s.take1Size},
-                          {second.data + s.cut1End, s.cut2 - s.cut1End},
-                          {first.data + s.take2, s.take2Size},
-                          {second.data + s.cut2End, second.size - s.cut2End}};
-  return WritePieces(outputPath, pieces, sizeof pieces / sizeof pieces[0], sink);
-}
 
 RenameResult RenamePackages(char* file1Path, char* file2Path, char* outputPath, const Sink& sink) {
   RenameResult result{0, 0, LineKind::kWrote, "", {}};

@@ -1,10 +1,8 @@
 // What the two ways of renaming share: the packages read whole with the two strings found in
-// each, and the output written from the second package with some of its bytes replaced (by
-// the fixed positions: its two strings by the first package's, in five slices).
+// each, and the plan of an output that the one writer (rename.cpp) applies.
 #ifndef VANTREL_PACKAGE_RENAME_PARTS_H
 #define VANTREL_PACKAGE_RENAME_PARTS_H
 
-#include <stddef.h>
 #include <stdint.h>
 
 #include <vector>
@@ -32,42 +30,38 @@ struct Package {
   ~Package() { delete[] data; }
 };
 
-// Which bytes go where: the second package's [cut, cutEnd) give way to the first package's
-// [take, take + takeSize), twice.
-struct Splice {
-  uint32_t cut1, cut1End;
-  uint32_t take1, take1Size;
-  uint32_t cut2, cut2End;
-  uint32_t take2, take2Size;
-};
-
 uint32_t ReadWord(const char* p);
-void AddToWord(char* p, int32_t delta);
 
-// Bytes that go to the output one after another.
-struct Piece {
-  const char* bytes;
-  uint32_t size;
+// One word of the second package changed before it is written: its 32-bit value plus `value`
+// (wrapping around), or `value` stored in its 4 or 8 bytes.
+struct WordChange {
+  uint32_t at;
+  uint8_t width;
+  bool add;
+  uint64_t value;
 };
 
-// Writes the pieces to outputPath through a temporary file and reports the outcome: 1 written
-// ("Wrote"), 0 when the output cannot be opened or written.
-int WritePieces(const char* outputPath, const Piece* pieces, size_t count, const Sink& sink);
+// What an output is made of, worked out by one of the two ways of renaming: the second
+// package's words changed in this order, then its bytes written with each replacement's bytes
+// in place of its [start, end) (replacements ascending, apart).
+struct OutputPlan {
+  std::vector<WordChange> words;
+  std::vector<Replacement> replacements;
+};
 
-// Writes the five slices with WritePieces.
-int WriteSplicedOutput(const char* outputPath, const Package& first, const Package& second,
-                       const Splice& splice, const Sink& sink);
-
-// The rename of a second package whose header is not recognised: the fixed header positions
-// of the cooked 4.14 layout and the word that the one at 61 points at.
-int FixedPositionRename(Package* first, Package* second, const char* file2Path,
-                        const char* outputPath, const Sink& sink);
+// The rename of a second package whose header is not recognised: the first package's two
+// entries in place of the second's, and the fixed header positions of the cooked 4.14 layout
+// and the word that the one at 61 points at shifted by the change in size. False, with the
+// reason reported, when the second package's layout does not allow it.
+bool PlanFixedPositions(const Package& first, const Package& second, const char* file2Path,
+                        const Sink& sink, OutputPlan* plan);
 
 // The rename by identity of a second package whose header (header2) is recognised: its own
-// path and names become the first package's (identity_rename.h); *changes gets what changed.
-int IdentityRename(Package* first, Package* second, const PackageHeader& header2,
-                   const char* file1Path, const char* file2Path, const char* outputPath,
-                   const Sink& sink, std::vector<NameChange>* changes);
+// path and names become the first package's (identity_rename.h); *changes gets what changes.
+// False, with the reason reported, when it cannot be done soundly.
+bool PlanByIdentity(const Package& first, const Package& second, const PackageHeader& header2,
+                    const char* file1Path, const char* file2Path, const Sink& sink,
+                    OutputPlan* plan, std::vector<NameChange>* changes);
 
 }  // namespace vantrel
 

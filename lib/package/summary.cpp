@@ -47,11 +47,9 @@ bool ReadBody(Cursor& c, FieldLayout* l, Summary* s) {
     if (!Offset32(c, s, OffsetKind::kTotalHeaderSize, &s->totalHeaderSize)) return false;
   }
   int32_t customVersions;
-  const uint64_t customAt = c.pos;
   if (!ReadCount(c, 20, &customVersions, "custom version count does not fit the file")) {
     return false;
   }
-  (void)customAt;
   c.pos += static_cast<uint64_t>(customVersions) * 20;
   if (!HasSavedHash(*l) && !Offset32(c, s, OffsetKind::kTotalHeaderSize, &s->totalHeaderSize)) {
     return false;
@@ -198,6 +196,13 @@ bool ReadSummary(const unsigned char* data, uint64_t size, FieldLayout* layout, 
   if (ReadBody(c, layout, summary)) return true;
   *problem = c.problem;
   return false;
+}
+
+uint32_t FieldAt(const Summary& s, OffsetKind kind) {
+  for (uint32_t i = 0; i < s.offsetCount; ++i) {
+    if (s.offsets[i].kind == kind) return s.offsets[i].at;
+  }
+  return 0;
 }
 
 }  // namespace vantrel

@@ -58,6 +58,9 @@ struct Summary {
 bool ReadSummary(const unsigned char* data, uint64_t size, FieldLayout* layout, Summary* summary,
                  HeaderProblem* problem);
 
+// The position of the summary's offset field of this kind; 0 when the layout lacks it.
+uint32_t FieldAt(const Summary& s, OffsetKind kind);
+
 }  // namespace vantrel
 
 #endif

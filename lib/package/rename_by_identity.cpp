@@ -1,6 +1,5 @@
-// The rename by identity as the exports do it: both identities read, the plan made, a refusal
-// reported with its reason, or the output written straight from the second package's buffer
-// with the plan's replacements between its slices.
+// The rename by identity as the exports do it: both identities read, the plan made, and a
+// refusal reported with its reason, or the plan handed to the writer as an output plan.
 #include <stdint.h>
 
 #include <string>
@@ -39,58 +38,47 @@ void ReportIdentityProblem(IdentityProblem problem, const PackageIdentity& id, c
   }
 }
 
-// The second package's slices with the plan's replacements between them.
-int WritePlan(const char* outputPath, const Package& second, const IdentityPlan& plan,
-              const Sink& sink) {
-  std::vector<Piece> pieces;
-  uint32_t from = 0;
-  for (const Replacement& r : plan.replacements) {
-    pieces.push_back(Piece{second.data + from, r.start - from});
-    pieces.push_back(Piece{r.bytes.data(), static_cast<uint32_t>(r.bytes.size())});
-    from = r.end;
-  }
-  pieces.push_back(Piece{second.data + from, second.size - from});
-  return WritePieces(outputPath, pieces.data(), pieces.size(), sink);
-}
-
 }  // namespace
 
-int IdentityRename(Package* first, Package* second, const PackageHeader& header2,
-                   const char* file1Path, const char* file2Path, const char* outputPath,
-                   const Sink& sink, std::vector<NameChange>* changes) {
+bool PlanByIdentity(const Package& first, const Package& second, const PackageHeader& header2,
+                    const char* file1Path, const char* file2Path, const Sink& sink,
+                    OutputPlan* output, std::vector<NameChange>* changes) {
   PackageHeader header1;
-  if (!ReadPackageHeader(first->data, first->size, &header1)) {
+  if (!ReadPackageHeader(first.data, first.size, &header1)) {
     // The first package gives nothing but its identity, and that is read from its header.
     Report(sink, LineKind::kBadLayout, file1Path);
-    return 0;
+    return false;
   }
-  const PackageIdentity id1 = ReadIdentity(first->data, header1, first->baseName);
-  const PackageIdentity id2 = ReadIdentity(second->data, header2, second->baseName);
-  const IdentityPlan plan = PlanIdentityRename(second->data, second->size, header2, id2, id1);
+  const PackageIdentity id1 = ReadIdentity(first.data, header1, first.baseName);
+  const PackageIdentity id2 = ReadIdentity(second.data, header2, second.baseName);
+  const IdentityPlan plan = PlanIdentityRename(second.data, second.size, header2, id2, id1);
   switch (plan.refusal) {
     case RenameRefusal::kNone:
       break;
     case RenameRefusal::kFirstIdentity:
       ReportIdentityProblem(plan.problem, id1, file1Path, sink);
-      return 0;
+      return false;
     case RenameRefusal::kSecondIdentity:
       ReportIdentityProblem(plan.problem, id2, file2Path, sink);
-      return 0;
+      return false;
     case RenameRefusal::kNameTaken:
       Report(sink, LineKind::kNameTaken, file2Path, Utf8FromName(plan.name).c_str());
-      return 0;
+      return false;
     case RenameRefusal::kRefersToFirst:
       Report(sink, LineKind::kRefersToFirst, file2Path, Utf8FromName(id1.path).c_str());
-      return 0;
+      return false;
     case RenameRefusal::kOffset:
     case RenameRefusal::kTooLarge:
       Report(sink, LineKind::kBadLayout, file2Path);
-      return 0;
+      return false;
   }
-  ApplyOffsetMoves(second->data, header2, plan);
-  const int written = WritePlan(outputPath, *second, plan, sink);
-  if (written == 1) *changes = plan.changes;
-  return written;
+  for (const OffsetMove& m : plan.moves) {
+    const OffsetField& field = header2.offsets[m.field];
+    output->words.push_back(WordChange{field.at, field.width, false, static_cast<uint64_t>(m.value)});
+  }
+  output->replacements = plan.replacements;
+  *changes = plan.changes;
+  return true;
 }
 
 }  // namespace vantrel
