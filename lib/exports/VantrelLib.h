@@ -4,8 +4,10 @@
  * The library is a Windows x64 DLL (VantrelLib.dll) with seven C exports; the same sources
  * build as libVantrelLib.so on Linux. Every function runs to completion on the calling thread.
  * The library keeps no state between calls, so any function may be called from any thread,
- * also concurrently, as long as concurrent calls do not share writable strings or write the
- * same output file. Messages go to the C runtime's stdout, one printf call each.
+ * also concurrently, as long as concurrent calls do not share writable strings; concurrent
+ * renames into one output path each replace it whole, the last one's move winning (docs/ABI.md
+ * section 7 says what Windows and Wine add). Messages go to the C runtime's stdout, one printf
+ * call each.
  */
 #ifndef VANTREL_LIB_H
 #define VANTREL_LIB_H
@@ -80,7 +82,8 @@ VANTREL_API int SwapFiles(char* file1Path, char* file2Path, char* outputPath);
 VANTREL_API void TurnPathIntoFilename(char** path);
 
 /*
- * unmanaged_delete releases a block allocated by this library's C runtime heap (msvcrt's free
+ * unmanaged_delete releases a block of this library's heap with C++'s scalar delete of an
+ * untyped pointer (::operator delete), which hands it to the library's C runtime free (msvcrt's
  * on Windows). NULL does nothing. No export hands memory to the host today; the entry exists
  * so that a host never frees this library's memory with its own runtime.
  */
