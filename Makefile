@@ -16,14 +16,17 @@ windows: setup
 	cmake --build --preset windows
 
 # The NuGet package (dist/nuget/VantrelLib.<version>.nupkg) needs the .NET SDK; without it
-# scripts/setup has said that it is skipped.
+# scripts/setup has said that it is skipped. It packs the Linux library from the native build's
+# CMAKE_INSTALL_LIBDIR (lib/ unless configured otherwise): libVantrelLib.so there is a link,
+# which scripts/nuget-pack follows to the file libVantrelLib.so.<version>.
+linux_libdir = $(or $(shell sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' build/native/CMakeCache.txt 2>/dev/null),lib)
 dist: native windows
 	rm -rf dist
 	cmake --install build/windows --prefix dist
 	cmake --install build/native --prefix dist/linux
 	@if command -v dotnet >/dev/null 2>&1; then \
-	  echo "scripts/nuget-pack dist/bin/VantrelLib.dll dist/linux/lib/libVantrelLib.so dist/nuget"; \
-	  scripts/nuget-pack dist/bin/VantrelLib.dll dist/linux/lib/libVantrelLib.so dist/nuget; \
+	  echo "scripts/nuget-pack dist/bin/VantrelLib.dll dist/linux/$(linux_libdir)/libVantrelLib.so dist/nuget"; \
+	  scripts/nuget-pack dist/bin/VantrelLib.dll dist/linux/$(linux_libdir)/libVantrelLib.so dist/nuget; \
 	fi
 
 # The library's main job on the bundled samples: Villain's content under Hero's identity, in a
@@ -45,8 +48,10 @@ sample: dist
 	cmp dist/samples/split/Hero.uasset dist/samples/host/split/Hero.uasset
 
 # Every stage of the test menu (scripts/run_tests): both builds with their tests (the Windows
-# ones under Wine), the NuGet package's consumer test, the sanitizer builds, the export lists, the warnings-as-errors builds and a
-# minute of fuzzing. `make test STAGES="native asan"` runs some, `make test SKIP=fuzz` all but some.
+# ones under Wine), the NuGet package's consumer test, the sanitizer builds, the export lists,
+# the coverage of lib/ and a minute of fuzzing; every build with warnings as errors, each
+# stage's tests side by side. `make test STAGES="native asan"` runs some, `make test SKIP=fuzz`
+# all but some.
 STAGES ?=
 SKIP ?=
 test: setup

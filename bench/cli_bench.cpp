@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
   const std::string program = argv[1];
   const unsigned jobs = argc > 2 ? static_cast<unsigned>(atoi(argv[2])) : 4;
   const char* tmp = getenv("TMPDIR");
-  const fs::path root = fs::path(tmp != nullptr ? tmp : "/tmp") /
-                        ("vantrel-cli-bench-" + std::to_string(getpid()));
+  const fs::path root =
+      fs::path(tmp != nullptr ? tmp : "/tmp") / ("vantrel-cli-bench-" + std::to_string(getpid()));
   fs::create_directories(root / "in");
   fs::create_directories(root / "out");
 
@@ -84,8 +84,10 @@ int main(int argc, char** argv) {
   uint64_t bytes = 0;
   for (int i = 0; i < kPackages; ++i) {
     const std::string hero = Name("Hero", i), villain = Name("Villain", i);
-    const auto a = vantrel_test::BuildRealPackage(vantrel_test::StandardPlan(layout, "Chars", hero, 12, 2 * i));
-    const auto b = vantrel_test::BuildRealPackage(vantrel_test::StandardPlan(layout, "Chars", villain, 12, 2 * i + 1));
+    const auto a = vantrel_test::BuildRealPackage(
+        vantrel_test::StandardPlan(layout, "Chars", hero, 12, 2 * i));
+    const auto b = vantrel_test::BuildRealPackage(
+        vantrel_test::StandardPlan(layout, "Chars", villain, 12, 2 * i + 1));
     vantrel_test::WriteRealPackage((root / "in").string(), hero, a);
     vantrel_test::WriteRealPackage((root / "in").string(), villain, b);
     bytes += b.uasset.size() + b.uexp.size();
@@ -119,15 +121,16 @@ int main(int argc, char** argv) {
   const std::string n = std::to_string(jobs);
   const Run runs[] = {
       {"--batch -j 1 --no-companions --no-check (.uasset only)", "-j 1 --no-companions --no-check"},
-      {"--batch -j N --no-companions --no-check (.uasset only)", "-j " + n + " --no-companions --no-check"},
+      {"--batch -j N --no-companions --no-check (.uasset only)",
+       "-j " + n + " --no-companions --no-check"},
       {"--batch -j 1 --no-check (+ .uexp)", "-j 1 --no-check"},
       {"--batch -j N --no-check (+ .uexp)", "-j " + n + " --no-check"},
       {"--batch -j 1 (+ .uexp, check)", "-j 1"},
       {"--batch -j N (+ .uexp, check)", "-j " + n},
   };
   for (const Run& run : runs) {
-    const std::string command = "'" + program + "' --batch '" + (root / "list.txt").string() + "' " +
-                                run.options + " >/dev/null";
+    const std::string command = "'" + program + "' --batch '" + (root / "list.txt").string() +
+                                "' " + run.options + " >/dev/null";
     const double t = Best([&]() {
       if (system(command.c_str()) != 0) {
         fprintf(stderr, "failed: %s\n", command.c_str());
@@ -146,7 +149,8 @@ int main(int argc, char** argv) {
     std::vector<char> block(1 << 20);
     for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + 7);
     std::ofstream out(big, std::ios::binary);
-    for (int i = 0; i < 256; ++i) out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    for (int i = 0; i < 256; ++i)
+      out.write(block.data(), static_cast<std::streamsize>(block.size()));
   }
   const double mib = 256.0;
   std::string reason;
@@ -168,7 +172,8 @@ int main(int argc, char** argv) {
     if (::system(cpSync.c_str()) != 0) exit(1);
   });
   printf("\n256 MiB .uexp, best of %d:\n", kRepeats);
-  printf("  %-52s %6.3f s  %7.0f MiB/s\n", "program's copy (copy_file_range, then fsync)", system, mib / system);
+  printf("  %-52s %6.3f s  %7.0f MiB/s\n", "program's copy (copy_file_range, then fsync)", system,
+         mib / system);
   printf("  %-52s %6.3f s  %7.0f MiB/s\n", "cp", plain, mib / plain);
   printf("  %-52s %6.3f s  %7.0f MiB/s\n", "cp, then sync of the copy", synced, mib / synced);
 

@@ -28,8 +28,8 @@ void ReadHeaderBenchmark(benchmark::State& state, size_t count) {
   bool recognised = true;
   for (auto _ : state) {
     vantrel::PackageHeader header;
-    recognised = recognised &&
-                 vantrel::ReadPackageHeader(package.data(), static_cast<uint32_t>(package.size()), &header);
+    recognised = recognised && vantrel::ReadPackageHeader(
+                                   package.data(), static_cast<uint32_t>(package.size()), &header);
     benchmark::DoNotOptimize(header.offsets.data());
   }
   if (!recognised) state.SkipWithError("the header was not recognised");
@@ -66,9 +66,9 @@ void ReadFileBenchmark(benchmark::State& state, size_t count, size_t dataPerExpo
 void RegisterHeaderBenchmarks() {
   for (size_t count : {size_t{10000}, size_t{100000}}) {
     const std::string k = std::to_string(count / 1000) + "k";
-    benchmark::RegisterBenchmark(("header/read/" + k).c_str(),
-                                 [=](benchmark::State& s) { ReadHeaderBenchmark(s, count); })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("header/read/" + k).c_str(), [=](benchmark::State& s) {
+      ReadHeaderBenchmark(s, count);
+    })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("header/read-file/" + k).c_str(),
                                  [=](benchmark::State& s) { ReadFileBenchmark(s, count, 16); })
         ->Unit(benchmark::kMillisecond)

@@ -32,8 +32,8 @@ void PutString(std::vector<char>& b, const std::string& s) {
 
 std::vector<char> MakeCookedPackage(const std::string& name, size_t nameCount, size_t exportCount,
                                     size_t dataSize) {
-  std::vector<std::string> names = {"/Game/Characters/" + name, name, "/Script/CoreUObject",
-                                    "Class", "None", "Package"};
+  std::vector<std::string> names = {
+      "/Game/Characters/" + name, name, "/Script/CoreUObject", "Class", "None", "Package"};
   for (size_t i = names.size(); i < nameCount; ++i) names.push_back("Name_" + std::to_string(i));
   std::vector<char> b;
   // Summary of a cooked 4.27 package: the offsets are filled in once the tables are laid out.
@@ -62,9 +62,10 @@ std::vector<char> MakeCookedPackage(const std::string& name, size_t nameCount, s
   Put32(b, 0);
   const size_t searchableNamesOffset = b.size();
   Put32(b, 0);
-  Put32(b, 0);  // ThumbnailTableOffset
+  Put32(b, 0);                                                            // ThumbnailTableOffset
   for (int i = 0; i < 16; ++i) b.push_back(static_cast<char>(0x91 + i));  // Guid
-  Put32(b, 1), Put32(b, static_cast<uint32_t>(exportCount)), Put32(b, static_cast<uint32_t>(names.size()));
+  Put32(b, 1), Put32(b, static_cast<uint32_t>(exportCount)),
+      Put32(b, static_cast<uint32_t>(names.size()));
   for (int k = 0; k < 2; ++k) {  // engine versions: zeros and an empty branch
     for (int i = 0; i < 10; ++i) b.push_back(0);
     Put32(b, 0);
@@ -84,7 +85,8 @@ std::vector<char> MakeCookedPackage(const std::string& name, size_t nameCount, s
     PutString(b, n);
     const uint16_t hashes[2] = {vantrel_test::NonCasePreservingNameHash(n),
                                 vantrel_test::CasePreservingNameHash(n)};
-    for (uint16_t h : hashes) b.push_back(static_cast<char>(h)), b.push_back(static_cast<char>(h >> 8));
+    for (uint16_t h : hashes)
+      b.push_back(static_cast<char>(h)), b.push_back(static_cast<char>(h >> 8));
   }
   Set32(b, importOffset, static_cast<uint32_t>(b.size()));
   Put32(b, 2), Put32(b, 0), Put32(b, 3), Put32(b, 0), Put32(b, 0), Put32(b, 5), Put32(b, 0);

@@ -44,8 +44,8 @@ std::string folder;
 const std::string& Folder() {
   if (folder.empty()) {
     const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") +
-                          "/vantrel-bench-XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/vantrel-bench-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
       perror("mkdtemp");
       exit(1);
@@ -200,7 +200,7 @@ bool PeakOfRenameInChild(const Files& files, long* before, long* peak) {
     close(pipeFds[0]);
     dup2(pipeFds[1], 1);
     close(pipeFds[1]);
-    const char* args[] = {"vantrel_bench", kPeakChildOption, files.first.c_str(),
+    const char* args[] = {"vantrel_bench",      kPeakChildOption,     files.first.c_str(),
                           files.second.c_str(), files.output.c_str(), nullptr};
     execv("/proc/self/exe", const_cast<char**>(args));
     _exit(127);
@@ -214,7 +214,8 @@ bool PeakOfRenameInChild(const Files& files, long* before, long* peak) {
   int status = 0;
   waitpid(child, &status, 0);
   const size_t at = output.find("peak-kib ");
-  if (at == std::string::npos || sscanf(output.c_str() + at, "peak-kib %ld %ld", before, peak) != 2) {
+  if (at == std::string::npos ||
+      sscanf(output.c_str() + at, "peak-kib %ld %ld", before, peak) != 2) {
     return false;
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;

@@ -75,8 +75,8 @@ void SearchPlain(benchmark::State& state, const Case& c, size_t size) {
   std::string printed;
   for (auto _ : state) {
     vantrel_reference::FindTwoStringPositions(c.name.c_str(), text.data(),
-                                              static_cast<unsigned int>(text.size()), &pos1,
-                                              &pos2, &printed);
+                                              static_cast<unsigned int>(text.size()), &pos1, &pos2,
+                                              &printed);
     benchmark::DoNotOptimize(pos1);
     benchmark::DoNotOptimize(pos2);
   }
@@ -101,10 +101,10 @@ void Memchr(benchmark::State& state, const Case& c, size_t size) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
 
-void Register(const char* scan, void (*run)(benchmark::State&, const Case&, size_t),
-              const Case& c, size_t size, int iterations) {
-  const std::string name = std::string("search/") + scan + "/" + c.what + "/" +
-                           std::to_string(size / kMiB) + "MiB";
+void Register(const char* scan, void (*run)(benchmark::State&, const Case&, size_t), const Case& c,
+              size_t size, int iterations) {
+  const std::string name =
+      std::string("search/") + scan + "/" + c.what + "/" + std::to_string(size / kMiB) + "MiB";
   benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(
       name.c_str(), [=](benchmark::State& state) { run(state, c, size); });
   b->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -103,8 +103,8 @@ void PrintRename() {
 
 void PrintHeader() {
   printf("Header reader (cooked 4.27, as many exports as names) beside reading files whole\n");
-  printf("  %-6s %10s %12s %10s %8s %14s %8s\n", "names", "header ms", "ns per name",
-         "file ms", "ratio", "package ms", "ratio");
+  printf("  %-6s %10s %12s %10s %8s %14s %8s\n", "names", "header ms", "ns per name", "file ms",
+         "ratio", "package ms", "ratio");
   const Result* ten = Find("header/read/10k");
   for (const char* k : {"10k", "100k"}) {
     const Result* header = Find(std::string("header/read/") + k);
@@ -118,9 +118,10 @@ void PrintHeader() {
   }
   const Result* hundred = Find("header/read/100k");
   if (ten != nullptr && hundred != nullptr) {
-    printf("  file: the header's own file (%.1f MiB, 16 bytes of data per export); package: with\n"
-           "  1 KiB per export. 100k against 10k: %.1fx the time for 10x the names and exports.\n",
-           hundred->counters.at("file_MiB"), hundred->seconds / ten->seconds);
+    printf(
+        "  file: the header's own file (%.1f MiB, 16 bytes of data per export); package: with\n"
+        "  1 KiB per export. 100k against 10k: %.1fx the time for 10x the names and exports.\n",
+        hundred->counters.at("file_MiB"), hundred->seconds / ten->seconds);
   }
 }
 

@@ -1,7 +1,6 @@
 #include "damaged_package.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace vantrel_test {
 
@@ -107,17 +106,6 @@ std::vector<Mutation> HeaderMutations(const RealPackage& package, uint32_t trunc
     for (Mutation& m : more) all.push_back(std::move(m));
   }
   return all;
-}
-
-std::string WriteMutation(const std::string& folder, const std::string& base, const Mutation& m) {
-  const std::string path = folder + "/" + base + ".uasset";
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(m.uasset.data(), static_cast<std::streamsize>(m.uasset.size()));
-  if (!m.uexp.empty()) {
-    std::ofstream(folder + "/" + base + ".uexp", std::ios::binary | std::ios::trunc)
-        .write(m.uexp.data(), static_cast<std::streamsize>(m.uexp.size()));
-  }
-  return path;
 }
 
 AmbiguousPackage BuildAmbiguousPackage(const std::string& folder, const std::string& base,

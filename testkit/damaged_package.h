@@ -39,9 +39,6 @@ std::vector<Mutation> DamagedCompanions(const RealPackage& package);
 // All of the above (truncations every `step` bytes).
 std::vector<Mutation> HeaderMutations(const RealPackage& package, uint32_t truncationStep = 1);
 
-// Writes <folder>/<base>.uasset and, when the mutation has one, <base>.uexp; returns the path.
-std::string WriteMutation(const std::string& folder, const std::string& base, const Mutation& m);
-
 // A cooked LegacyFileVersion -7 package whose bytes read consistently both as a 4.14 (508)
 // and as a 4.15 (510) layout. 4.15 adds SearchableNamesOffset at 85, so every later summary
 // field sits 4 bytes further on; the two readings come together again at 135 because the 4.14

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "package/layout.h"
+#include "package/fixed_positions.h"
 
 namespace vantrel_test {
 
@@ -29,8 +29,7 @@ Bytes ExpectedSplice(const Bytes& first, uint32_t first1, uint32_t first2, Bytes
   const uint32_t l2a = Word(b, second1) + vantrel::kNameEntryOverhead;
   const uint32_t l2b = Word(b, second2) + vantrel::kNameEntryOverhead;
   const uint32_t delta = static_cast<uint32_t>(e1.size() + e2.size()) - l2a - l2b;
-  const uint32_t indirect =
-      Word(b, vantrel::kIndirectWordSource) + vantrel::kIndirectWordDistance;
+  const uint32_t indirect = Word(b, vantrel::kIndirectWordSource) + vantrel::kIndirectWordDistance;
   SetWord(b, indirect, Word(b, indirect) + delta);
   for (uint32_t at : vantrel::kHeaderPatchOffsets) SetWord(b, at, Word(b, at) + delta);
   Bytes out(b.begin(), b.begin() + second1);
@@ -58,7 +57,8 @@ Bytes ExpectedEntrySplice(const Bytes& first, uint32_t first1, uint32_t first2,
       if (value >= cut[i][1]) moved += delta[i];
     }
     SetWord(b, f.pos, static_cast<uint32_t>(moved));
-    if (f.size == 8) SetWord(b, f.pos + 4, static_cast<uint32_t>(static_cast<uint64_t>(moved) >> 32));
+    if (f.size == 8)
+      SetWord(b, f.pos + 4, static_cast<uint32_t>(static_cast<uint64_t>(moved) >> 32));
   }
   Bytes out(b.begin(), b.begin() + cut[0][0]);
   out.insert(out.end(), first.begin() + first1, first.begin() + first1 + entrySize(first, first1));

@@ -18,12 +18,11 @@ struct Words {
 };
 
 std::string Expand(std::string text, const Words& words) {
-  const std::pair<const char*, const std::string*> slots[] = {
-      {"{path}", &words.path},
-      {"{N}", &words.base},
-      {"{content}", &words.content},
-      {"{parentPath}", &words.parentPath},
-      {"{parent}", &words.parent}};
+  const std::pair<const char*, const std::string*> slots[] = {{"{path}", &words.path},
+                                                              {"{N}", &words.base},
+                                                              {"{content}", &words.content},
+                                                              {"{parentPath}", &words.parentPath},
+                                                              {"{parent}", &words.parent}};
   for (const auto& slot : slots) {
     const std::string key = slot.first;
     for (size_t at = text.find(key); at != std::string::npos;
@@ -138,8 +137,8 @@ int32_t IndexOf(const std::vector<std::string>& names, const std::string& name) 
 
 const std::vector<Family>& Families() {
   static const std::vector<Family> families = {Family::kBlueprint, Family::kUserEnum,
-                                               Family::kMaterialInstance,
-                                               Family::kForeignSameName, Family::kTwoLongNames};
+                                               Family::kMaterialInstance, Family::kForeignSameName,
+                                               Family::kTwoLongNames};
   return families;
 }
 
@@ -158,8 +157,8 @@ std::string PackagePath(const Identity& identity) {
   return "/Game/" + identity.folder + "/" + identity.base;
 }
 
-PackagePlan FamilyPlan(const Layout& layout, Family family, const Identity& identity,
-                       uint32_t seed, const Identity& parent, const FamilyOptions& options) {
+PackagePlan FamilyPlan(const Layout& layout, Family family, const Identity& identity, uint32_t seed,
+                       const Identity& parent, const FamilyOptions& options) {
   const Draft d = DraftOf(family);
   const Words words = {PackagePath(identity), identity.base,
                        options.contentBase.empty() ? identity.base : options.contentBase,

@@ -73,8 +73,8 @@ struct FamilyOptions {
 // object P.N, and the class of export 0 as searchable name. Throws std::invalid_argument when
 // two names would be equal ignoring case (e.g. an identity under /Game/Other for
 // kForeignSameName, or a parent named like the identity).
-PackagePlan FamilyPlan(const Layout& layout, Family family, const Identity& identity,
-                       uint32_t seed, const Identity& parent = {"Materials", "M_Base"},
+PackagePlan FamilyPlan(const Layout& layout, Family family, const Identity& identity, uint32_t seed,
+                       const Identity& parent = {"Materials", "M_Base"},
                        const FamilyOptions& options = {});
 
 }  // namespace vantrel_test

@@ -19,9 +19,8 @@ namespace vantrel_test {
 
 TempFolder::TempFolder() {
   static std::atomic<int> serial{0};
-  const fs::path folder = fs::temp_directory_path() /
-                          ("vantrel-test-" + std::to_string(getpid()) + "-" +
-                           std::to_string(serial++));
+  const fs::path folder = fs::temp_directory_path() / ("vantrel-test-" + std::to_string(getpid()) +
+                                                       "-" + std::to_string(serial++));
   fs::remove_all(folder);
   fs::create_directories(folder);
   path_ = folder.string();

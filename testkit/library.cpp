@@ -11,9 +11,9 @@
 
 namespace vantrel_test {
 
-const char* const kExportNames[7] = {"FindPath",     "FindTwoStringPositions", "RemoveExtension",
-                                     "RenameUasset", "SwapFiles",              "TurnPathIntoFilename",
-                                     "unmanaged_delete"};
+const char* const kExportNames[7] = {
+    "FindPath",  "FindTwoStringPositions", "RemoveExtension", "RenameUasset",
+    "SwapFiles", "TurnPathIntoFilename",   "unmanaged_delete"};
 
 #if defined(_WIN32)
 void* LoadLibraryModule() { return reinterpret_cast<void*>(LoadLibraryA("VantrelLib.dll")); }

@@ -1,5 +1,7 @@
 #include "name_hash.h"
 
+#include <vector>
+
 namespace vantrel_test {
 
 namespace {
@@ -27,15 +29,19 @@ const Tables& CrcTables() {
 
 }  // namespace
 
-uint16_t CasePreservingNameHash(const std::u16string& units) {
+uint32_t Crc32(const unsigned char* bytes, size_t count) {
   const uint32_t* table = CrcTables().zlib;
   uint32_t crc = 0xFFFFFFFFu;
-  for (char16_t u : units) {
-    const unsigned char wide[4] = {static_cast<unsigned char>(u),
-                                   static_cast<unsigned char>(u >> 8), 0, 0};
-    for (unsigned char b : wide) crc = (crc >> 8) ^ table[(crc ^ b) & 0xFF];
-  }
-  return static_cast<uint16_t>(~crc);
+  for (size_t i = 0; i < count; ++i) crc = (crc >> 8) ^ table[(crc ^ bytes[i]) & 0xFF];
+  return ~crc;
+}
+
+uint16_t CasePreservingNameHash(const std::u16string& units) {
+  std::vector<unsigned char> wide;
+  for (char16_t u : units)
+    wide.insert(wide.end(),
+                {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8), 0, 0});
+  return static_cast<uint16_t>(Crc32(wide.data(), wide.size()));
 }
 
 uint16_t CasePreservingNameHash(const std::string& name) {
@@ -63,27 +69,6 @@ uint16_t NonCasePreservingNameHash(const std::string& name) {
     h = (h >> 8) ^ table[(h ^ b) & 0xFF];
   }
   return static_cast<uint16_t>(h);
-}
-
-std::u16string Utf16FromUtf8(const std::string& text) {
-  std::u16string units;
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    for (int k = 1; k <= extra && i + k < text.size(); ++k) {
-      cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    i += 1 + extra;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      units.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      units.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      units.push_back(static_cast<char16_t>(cp));
-    }
-  }
-  return units;
 }
 
 }  // namespace vantrel_test

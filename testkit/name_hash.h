@@ -1,14 +1,22 @@
-// The two 16-bit hashes that follow each name-map entry's text (object version 504 and later).
+// The two 16-bit hashes that follow each name-map entry's text (object version 504 and later),
+// worked out one byte at a time the way the package format describes them: what tests check
+// the library's hashes (package/name_hash.h, which the builder writes) against. Known values
+// worked out apart from this code pin it in tests/real_package_test.
 #ifndef VANTREL_TESTKIT_NAME_HASH_H
 #define VANTREL_TESTKIT_NAME_HASH_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <string>
 
 namespace vantrel_test {
 
-// Low 16 bits of the zlib CRC-32 over the name's UTF-16 units, each widened to 4 little-endian
+// The standard CRC-32 (the zlib one: reflected polynomial 0xEDB88320, start and final xor
+// 0xFFFFFFFF) over `count` bytes.
+uint32_t Crc32(const unsigned char* bytes, size_t count);
+
+// Low 16 bits of the CRC-32 over the name's UTF-16 units, each widened to 4 little-endian
 // bytes. `name` is an ANSI name: each byte is one unit.
 uint16_t CasePreservingNameHash(const std::string& name);
 
@@ -22,9 +30,6 @@ uint16_t NonCasePreservingNameHash(const std::string& name);
 // with a-z folded.
 uint16_t CasePreservingNameHash(const std::u16string& units);
 uint16_t NonCasePreservingNameHash(const std::u16string& units);
-
-// UTF-8 text as UTF-16 units (characters beyond the first plane as surrogate pairs).
-std::u16string Utf16FromUtf8(const std::string& text);
 
 }  // namespace vantrel_test
 

@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "package/layout.h"
+#include "package/fixed_positions.h"
 
 namespace vantrel_test {
 
@@ -51,14 +51,15 @@ Package BuildPackage(const std::vector<std::string>& names, size_t bodySize) {
   const uint32_t bodyStart = package.table + kTableSize;
   const uint32_t end = bodyStart + static_cast<uint32_t>(bodySize);
   bytes.resize(bodyStart, '\x22');
-  SetWord(bytes, package.table + vantrel::kIndirectWordDistance, bodyStart);  // the data offset of the first export
+  SetWord(bytes, package.table + vantrel::kIndirectWordDistance,
+          bodyStart);  // the data offset of the first export
   for (size_t i = 0; i < bodySize; ++i) {
     bytes.push_back(i % 13 == 0 ? '\0' : static_cast<char>('0' + i % 10));
   }
 
   // Offsets into the file, each distinct, all behind the name table.
-  const uint32_t words[7] = {bodyStart,     package.table, package.table + 16, package.table + 48,
-                             end,           end - 4,       package.table + 40};
+  const uint32_t words[7] = {bodyStart, package.table, package.table + 16, package.table + 48,
+                             end,       end - 4,       package.table + 40};
   for (int i = 0; i < 7; ++i) SetWord(bytes, vantrel::kHeaderPatchOffsets[i], words[i]);
   return package;
 }

@@ -4,7 +4,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "name_hash.h"
+#include "base/utf.h"
+#include "package/name_hash.h"
 
 namespace vantrel_test {
 
@@ -324,17 +325,23 @@ RealPackage BuildRealPackage(const PackagePlan& plan) {
   w.Set("NameOffset", w.Pos());
   for (const std::string& name : plan.names) {
     package.nameEntries.push_back(w.Pos());
+    const uint32_t text = w.Pos() + 4;
     const bool ascii = std::all_of(name.begin(), name.end(),
                                    [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+    const std::u16string units = ascii ? std::u16string() : vantrel::Utf16FromUtf8(name);
     if (ascii) {
       w.FString(name);
     } else {
-      w.Utf16String(Utf16FromUtf8(name));
+      w.Utf16String(units);
     }
     if (v4 >= 504) {
-      w.U16(ascii ? NonCasePreservingNameHash(name)
-                  : NonCasePreservingNameHash(Utf16FromUtf8(name)));
-      w.U16(ascii ? CasePreservingNameHash(name) : CasePreservingNameHash(Utf16FromUtf8(name)));
+      // The library's hashes of the text as written, without its terminator.
+      const unsigned char* written = reinterpret_cast<const unsigned char*>(w.bytes.data()) + text;
+      const vantrel::NameHashes hashes =
+          ascii ? vantrel::HashNarrowName(written, static_cast<uint32_t>(name.size()))
+                : vantrel::HashWideName(written, static_cast<uint32_t>(units.size()));
+      w.U16(hashes.nonCasePreserving);
+      w.U16(hashes.casePreserving);
     }
   }
   AddTable(package, "NameMap", package.nameOffset, w.Pos());

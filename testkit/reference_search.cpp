@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "base/messages.h"
-#include "package/layout.h"
+#include "package/fixed_positions.h"
 
 namespace vantrel_reference {
 
@@ -16,7 +16,8 @@ bool Equal(unsigned char a, unsigned char b) {
 size_t FirstMatch(const char* name, size_t m, const char* text, size_t n) {
   for (size_t i = 0; i + m <= n; ++i) {
     size_t j = 0;
-    while (j < m && Equal(static_cast<unsigned char>(name[j]), static_cast<unsigned char>(text[i + j]))) {
+    while (j < m &&
+           Equal(static_cast<unsigned char>(name[j]), static_cast<unsigned char>(text[i + j]))) {
       ++j;
     }
     if (j == m) return i;
@@ -27,8 +28,8 @@ size_t FirstMatch(const char* name, size_t m, const char* text, size_t n) {
 unsigned int FindPath(const char* name, int nameLen, const char* text, unsigned int textLen) {
   if (nameLen <= 0 || textLen <= static_cast<unsigned int>(nameLen)) return 0;
   // The last candidate position, textLen - nameLen, is not tried.
-  const unsigned int i = static_cast<unsigned int>(
-      FirstMatch(name, static_cast<size_t>(nameLen), text, textLen - 1));
+  const unsigned int i =
+      static_cast<unsigned int>(FirstMatch(name, static_cast<size_t>(nameLen), text, textLen - 1));
   if (i + static_cast<unsigned int>(nameLen) < textLen) {
     for (unsigned int k = i - 1; k >= 1 && k < i; --k) {
       if (text[k] == 0) return k + 1;
@@ -52,7 +53,10 @@ void FindTwoStringPositions(const char* name, const char* text, unsigned int tex
       *printed += VANTREL_MSG_NOT_TWO;
       return;
     }
-    if (pass == 0) *pos1 = r - vantrel::kStringToEntry; else *pos2 = r - vantrel::kStringToEntry;
+    if (pass == 0)
+      *pos1 = r - vantrel::kStringToEntry;
+    else
+      *pos2 = r - vantrel::kStringToEntry;
     start = r + 1;
     while (start < textLen && text[start] != 0) ++start;
   }

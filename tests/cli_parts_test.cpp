@@ -40,24 +40,39 @@ TEST(CommandLine, VerbsOptionsAndMistakes) {
       {{"check", "--help"}, Verb::kHelp, ""},
       {{}, Verb::kRename, "rename takes three paths, FIRST SECOND OUTPUT; got 0"},
       {{"a", "b"}, Verb::kRename, "rename takes three paths, FIRST SECOND OUTPUT; got 2"},
-      {{"--sumary", "a", "b", "c"}, Verb::kRename, "unknown option --sumary (did you mean --summary?)"},
-      {{"--no-chek", "a", "b", "c"}, Verb::kRename, "unknown option --no-chek (did you mean --no-check?)"},
+      {{"--sumary", "a", "b", "c"},
+       Verb::kRename,
+       "unknown option --sumary (did you mean --summary?)"},
+      {{"--no-chek", "a", "b", "c"},
+       Verb::kRename,
+       "unknown option --no-chek (did you mean --no-check?)"},
       {{"--frobnicate", "a", "b", "c"}, Verb::kRename, "unknown option --frobnicate"},
       {{"--json", "a", "b", "c"}, Verb::kRename, "--json is not an option of rename"},
       {{"check", "--summary", "a"}, Verb::kCheck, "--summary is not an option of check"},
       {{"check", "--batch", "a"}, Verb::kCheck, "--batch is not an option of check"},
       {{"check"}, Verb::kCheck, "check takes one or more packages; got none"},
-      {{"check", "--as", "a"}, Verb::kCheck, "check --as FIRST takes one more package, SECOND; got 0"},
-      {{"check", "--as", "a", "b", "c"}, Verb::kCheck,
+      {{"check", "--as", "a"},
+       Verb::kCheck,
+       "check --as FIRST takes one more package, SECOND; got 0"},
+      {{"check", "--as", "a", "b", "c"},
+       Verb::kCheck,
        "check --as FIRST takes one more package, SECOND; got 2"},
-      {{"check", "b", "--as"}, Verb::kCheck, "--as needs the package whose identity SECOND would take, FIRST"},
-      {{"check", "--as=", "b"}, Verb::kCheck, "--as needs the package whose identity SECOND would take, FIRST"},
+      {{"check", "b", "--as"},
+       Verb::kCheck,
+       "--as needs the package whose identity SECOND would take, FIRST"},
+      {{"check", "--as=", "b"},
+       Verb::kCheck,
+       "--as needs the package whose identity SECOND would take, FIRST"},
       {{"--as", "a", "b", "c", "d"}, Verb::kRename, "--as is not an option of rename"},
       {{"--batch"}, Verb::kBatch, "batch takes one list file; got 0 paths"},
       {{"--batch", "a", "b"}, Verb::kBatch, "batch takes one list file; got 2 paths"},
       {{"--batch", "list", "-j"}, Verb::kBatch, "-j needs a number of threads"},
-      {{"--batch", "list", "-j", "0"}, Verb::kBatch, "-j needs a number of threads from 1 to 9999, not \"0\""},
-      {{"--batch", "list", "-jx"}, Verb::kBatch, "-j needs a number of threads from 1 to 9999, not \"x\""},
+      {{"--batch", "list", "-j", "0"},
+       Verb::kBatch,
+       "-j needs a number of threads from 1 to 9999, not \"0\""},
+      {{"--batch", "list", "-jx"},
+       Verb::kBatch,
+       "-j needs a number of threads from 1 to 9999, not \"x\""},
       {{"-j", "2", "a", "b", "c"}, Verb::kRename, "-j is not an option of rename"},
       {{"--no-check=yes", "a", "b", "c"}, Verb::kRename, "--no-check takes no value"},
       {{"help", "frob"}, Verb::kHelp, "no help on frob (verbs: rename, check, batch)"},
@@ -86,14 +101,14 @@ TEST(BatchList, LinesCommentsAndMistakes) {
   vantrel_test::TempFolder folder;
   const std::string path = folder / "list.txt";
   const std::string text =
-      "\xEF\xBB\xBF# a comment\n"                // 1, after a byte order mark
-      "a.uasset\tb.uasset\tout/a.uasset\n"       // 2
-      "\n"                                       // 3
-      "   # indented comment\r\n"                // 4
-      "c.uasset\td.uasset\r\n"                   // 5: two fields
-      "c.uasset\t\tout/c.uasset\n"               // 6: an empty path
-      "c.uasset\td.uasset\tout/a.uasset\n"       // 7: line 2's output
-      "e.uasset\tf.uasset\tout/e.uasset\tx\n"    // 8: four fields
+      "\xEF\xBB\xBF# a comment\n"                 // 1, after a byte order mark
+      "a.uasset\tb.uasset\tout/a.uasset\n"        // 2
+      "\n"                                        // 3
+      "   # indented comment\r\n"                 // 4
+      "c.uasset\td.uasset\r\n"                    // 5: two fields
+      "c.uasset\t\tout/c.uasset\n"                // 6: an empty path
+      "c.uasset\td.uasset\tout/a.uasset\n"        // 7: line 2's output
+      "e.uasset\tf.uasset\tout/e.uasset\tx\n"     // 8: four fields
       "\xD0\xBC.uasset\tg.uasset\tout/g.uasset";  // 9: UTF-8, no line end
   std::ofstream(path, std::ios::binary) << text;
   std::vector<vantrel_cli::BatchLine> lines;
@@ -123,8 +138,9 @@ TEST(EngineVersions, ReleasesOfALayout) {
     const char* releases;
   };
   const Case cases[] = {
-      {508, 509, 0, 0, "4.14"},       {511, 522, 0, 0, "4.16-4.27"}, {482, 507, 0, 0, "4.11-4.13"},
-      {522, 522, 1009, 1013, "5.2-5.5"}, {522, 522, 1017, 1018, "5.6-5.7"}, {511, 512, 0, 0, ""},
+      {508, 509, 0, 0, "4.14"},          {511, 522, 0, 0, "4.16-4.27"},
+      {482, 507, 0, 0, "4.11-4.13"},     {522, 522, 1009, 1013, "5.2-5.5"},
+      {522, 522, 1017, 1018, "5.6-5.7"}, {511, 512, 0, 0, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(vantrel_cli::ReleasesOf(c.ue4Min, c.ue4Max, c.ue5Min, c.ue5Max), c.releases)
@@ -140,8 +156,8 @@ TEST(Json, StringsAreValidJson) {
       {"plain", "\"plain\""},
       {"C:\\mods\\\"x\"", "\"C:\\\\mods\\\\\\\"x\\\"\""},
       {"tab\there\nline\x01", "\"tab\\there\\nline\\u0001\""},
-      {"\xD0\xBC", "\"\xD0\xBC\""},     // UTF-8 stays
-      {"caf\xE9", "\"caf\xC3\xA9\""},   // Latin-1 becomes UTF-8
+      {"\xD0\xBC", "\"\xD0\xBC\""},          // UTF-8 stays
+      {"caf\xE9", "\"caf\xC3\xA9\""},        // Latin-1 becomes UTF-8
       {"\xF0\x9F", "\"\xC3\xB0\xC2\x9F\""},  // a cut UTF-8 sequence is taken as Latin-1
   };
   for (const Case& c : cases) EXPECT_EQ(vantrel_cli::JsonString(c.text), c.json) << c.text;

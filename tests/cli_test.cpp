@@ -27,8 +27,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using vantrel_test::Bytes;
 using vantrel_test::BuildPackage;
+using vantrel_test::Bytes;
 
 // Paths in the tests are UTF-8, on Windows too.
 fs::path P(const std::string& utf8) { return fs::u8path(utf8); }
@@ -73,7 +73,7 @@ std::string NoCarriageReturns(const std::string& text) {
 
 // Runs the program with these arguments (UTF-8) from the folder `from`; stderr goes to a file.
 ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& from,
-               const std::string& errFile) {
+                      const std::string& errFile) {
 #if defined(_WIN32)
   std::string command = "cd /d \"" + from + "\" && \"" + Program() + "\"";
   for (const std::string& a : arguments) command += " \"" + a + "\"";
@@ -189,10 +189,13 @@ TEST_F(Cli, RenameCarriesTheCompanions) {
 
   // A companion beside the output that Villain does not have stays, with a warning.
   Put(out + "/Hero.uptnl", Bytes{'o', 'l', 'd'});
-  const ProgramRun run = Go({mods + "/Hero.uasset", mods + "/Villain.uasset", out + "/Hero.uasset"});
+  const ProgramRun run =
+      Go({mods + "/Hero.uasset", mods + "/Villain.uasset", out + "/Hero.uasset"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(Contains(run.err, "vantrel-rename: warning: " + out + "/Hero.uptnl was left as it was "
-                                "(Villain.uasset has no .uptnl)")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "vantrel-rename: warning: " + out +
+                                    "/Hero.uptnl was left as it was "
+                                    "(Villain.uasset has no .uptnl)"))
+      << run.err;
   EXPECT_EQ(Get(out + "/Hero.uptnl"), (Bytes{'o', 'l', 'd'}));
 }
 
@@ -214,41 +217,74 @@ TEST_F(Cli, FailuresSayWhichFileAndWhyAndChangeNothing) {
     std::string errPart;  // the program's line on stderr
   };
   const Case cases[] = {
-      {"missing first package", {mods + "/Missing.uasset", villain, out + "/Hero.uasset"}, 1,
+      {"missing first package",
+       {mods + "/Missing.uasset", villain, out + "/Hero.uasset"},
+       1,
        "vantrel-rename: cannot read " + mods + "/Missing.uasset: "},
-      {"missing second package", {hero, mods + "/Gone.uasset", out + "/Hero.uasset"}, 1,
+      {"missing second package",
+       {hero, mods + "/Gone.uasset", out + "/Hero.uasset"},
+       1,
        "vantrel-rename: cannot read " + mods + "/Gone.uasset: "},
-      {"a folder as input", {out, villain, out + "/Hero.uasset"}, 1,
+      {"a folder as input",
+       {out, villain, out + "/Hero.uasset"},
+       1,
        "vantrel-rename: cannot read " + out + ": it is a folder"},
-      {"output folder missing", {hero, villain, root + "/nowhere/Hero.uasset"}, 1,
+      {"output folder missing",
+       {hero, villain, root + "/nowhere/Hero.uasset"},
+       1,
        "vantrel-rename: cannot write " + root + "/nowhere/Hero.uasset: the folder " + root +
            "/nowhere does not exist"},
-      {"companion cannot be copied", {hero, villain, root + "/blocked/Hero.uasset"}, 1,
+      {"companion cannot be copied",
+       {hero, villain, root + "/blocked/Hero.uasset"},
+       1,
        "vantrel-rename: cannot copy " + mods + "/Villain.uexp to " + root +
            "/blocked/Hero.uexp: a folder has that name; no output written"},
-      {"a dot in the folder", {dotted + "/Hero.uasset", villain, out + "/Hero.uasset"}, 1,
-       "vantrel-rename: cannot hand " + dotted + "/Hero.uasset to the library: the library cuts "
-       "a path at its first '.'"},
-      {"the name is not in the package", {mods + "/Nameless.uasset", villain, out + "/N.uasset"}, 1,
+      {"a dot in the folder",
+       {dotted + "/Hero.uasset", villain, out + "/Hero.uasset"},
+       1,
+       "vantrel-rename: cannot hand " + dotted +
+           "/Hero.uasset to the library: the library cuts "
+           "a path at its first '.'"},
+      {"the name is not in the package",
+       {mods + "/Nameless.uasset", villain, out + "/N.uasset"},
+       1,
        "vantrel-rename: " + mods + "/Nameless.uasset: no string of the package holds \"Nameless\""},
-      {"unknown option", {"--sumary", hero, villain, out + "/Hero.uasset"}, 1,
+      {"unknown option",
+       {"--sumary", hero, villain, out + "/Hero.uasset"},
+       1,
        "vantrel-rename: unknown option --sumary (did you mean --summary?)"},
-      {"too few paths", {hero, villain}, 1,
+      {"too few paths",
+       {hero, villain},
+       1,
        "vantrel-rename: rename takes three paths, FIRST SECOND OUTPUT; got 2"},
-      {"an option of another verb", {"--json", hero, villain, out + "/Hero.uasset"}, 1,
+      {"an option of another verb",
+       {"--json", hero, villain, out + "/Hero.uasset"},
+       1,
        "vantrel-rename: --json is not an option of rename"},
-      {"check without packages", {"check"}, 2,
+      {"check without packages",
+       {"check"},
+       2,
        "vantrel-rename: check takes one or more packages; got none"},
-      {"check of a missing package", {"check", mods + "/Missing.uasset"}, 2,
+      {"check of a missing package",
+       {"check", mods + "/Missing.uasset"},
+       2,
        "vantrel-rename: cannot read " + mods + "/Missing.uasset: "},
-      {"check --as without SECOND", {"check", "--as", hero}, 2,
+      {"check --as without SECOND",
+       {"check", "--as", hero},
+       2,
        "vantrel-rename: check --as FIRST takes one more package, SECOND; got 0"},
-      {"check --as of a missing package", {"check", "--as", mods + "/Missing.uasset", villain}, 2,
+      {"check --as of a missing package",
+       {"check", "--as", mods + "/Missing.uasset", villain},
+       2,
        "vantrel-rename: cannot read " + mods + "/Missing.uasset: "},
       {"batch without a list", {"--batch"}, 2, "vantrel-rename: batch takes one list file; got 0"},
-      {"batch with a bad -j", {"--batch", root + "/list.txt", "-j", "many"}, 2,
+      {"batch with a bad -j",
+       {"--batch", root + "/list.txt", "-j", "many"},
+       2,
        "vantrel-rename: -j needs a number of threads from 1 to 9999, not \"many\""},
-      {"unreadable list", {"--batch", root + "/nolist.txt"}, 2,
+      {"unreadable list",
+       {"--batch", root + "/nolist.txt"},
+       2,
        "vantrel-rename: cannot read the list " + root + "/nolist.txt: "},
   };
   for (const Case& c : cases) {
@@ -278,13 +314,22 @@ TEST_F(Cli, PathsTheLibraryWouldCutWrong) {
     std::string output;
   };
   const Case cases[] = {
-      {"./ in front", mods, {"./Hero.uasset", "./Villain.uasset", "../out/A.uasset"}, out + "/A.uasset"},
-      {"../ in front", out, {"../mods/Hero.uasset", "../mods/./Villain.uasset", "B.uasset"},
+      {"./ in front",
+       mods,
+       {"./Hero.uasset", "./Villain.uasset", "../out/A.uasset"},
+       out + "/A.uasset"},
+      {"../ in front",
+       out,
+       {"../mods/Hero.uasset", "../mods/./Villain.uasset", "B.uasset"},
        out + "/B.uasset"},
-      {"a dotted folder, from inside it", dotted,
-       {dotted + "/mods/Hero.uasset", mods + "/Villain.uasset", out + "/C.uasset"}, out + "/C.uasset"},
-      {"a folder named in Cyrillic", root,
-       {unicode + "/Hero.uasset", unicode + "/Villain.uasset", unicode + "/D.uasset"}, unicode + "/D.uasset"},
+      {"a dotted folder, from inside it",
+       dotted,
+       {dotted + "/mods/Hero.uasset", mods + "/Villain.uasset", out + "/C.uasset"},
+       out + "/C.uasset"},
+      {"a folder named in Cyrillic",
+       root,
+       {unicode + "/Hero.uasset", unicode + "/Villain.uasset", unicode + "/D.uasset"},
+       unicode + "/D.uasset"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = Go(c.arguments, c.from);
@@ -295,7 +340,8 @@ TEST_F(Cli, PathsTheLibraryWouldCutWrong) {
   EXPECT_EQ(Get(unicode + "/D.uasset"), Get(out + "/A.uasset"));
 
   // The same through a batch list, whose paths are UTF-8.
-  const std::string list = unicode + "/Hero.uasset\t" + unicode + "/Villain.uasset\t" + unicode + "/E.uasset\n";
+  const std::string list =
+      unicode + "/Hero.uasset\t" + unicode + "/Villain.uasset\t" + unicode + "/E.uasset\n";
   Put(unicode + "/list.txt", Bytes(list.begin(), list.end()));
   const ProgramRun batch = Go({"--batch", unicode + "/list.txt"});
   EXPECT_EQ(batch.status, 0) << batch.out << batch.err;
@@ -308,11 +354,12 @@ TEST_F(Cli, BatchRunsTheListInOrder) {
   for (const char* name : names) {
     list += mods + "/Hero.uasset\t" + mods + "/Villain.uasset\t" + out + "/" + name + ".uasset\n";
   }
-  list += mods + "/Hero.uasset\t" + out + "/Two.uasset\n";                          // two fields
+  list += mods + "/Hero.uasset\t" + out + "/Two.uasset\n";  // two fields
   list += mods + "/Hero.uasset\t" + mods + "/Villain.uasset\t" + out + "/One.uasset\n";  // again
   list += mods + "/Missing.uasset\t" + mods + "/Villain.uasset\t" + out + "/Seven.uasset\r\n";
   for (const char* name : names) {  // lines 12 to 23: failing searches between renames
-    list += mods + "/Nameless.uasset\t" + mods + "/Villain.uasset\t" + out + "/N" + name + ".uasset\n";
+    list +=
+        mods + "/Nameless.uasset\t" + mods + "/Villain.uasset\t" + out + "/N" + name + ".uasset\n";
     list += mods + "/Hero.uasset\t" + mods + "/Villain.uasset\t" + out + "/H" + name + ".uasset\n";
   }
   Put(mods + "/Nameless.uasset", BuildPackage({"/Game/Other/Thing", "Thing", "None"}).bytes);
@@ -337,14 +384,18 @@ TEST_F(Cli, BatchRunsTheListInOrder) {
     const size_t at = run.out.find("line " + std::to_string(line) + ": ");
     ASSERT_NE(at, std::string::npos) << line;
     const size_t end = run.out.find("\nline ", at);
-    const std::string block = run.out.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    const std::string block =
+        run.out.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
     EXPECT_EQ(Contains(block, VANTREL_MSG_NOT_TWO), line % 2 == 0) << block;
     EXPECT_EQ(Contains(block, "VantrelLib.RenameUasset: Wrote "), line % 2 == 1) << block;
   }
-  EXPECT_TRUE(Contains(run.out, "12 written (12 not consistent), 7 failed, 2 lines skipped\n")) << run.out;
-  EXPECT_TRUE(Contains(run.err, root + "/list.txt:9: expected FIRST<TAB>SECOND<TAB>OUTPUT, found 2 fields"))
+  EXPECT_TRUE(Contains(run.out, "12 written (12 not consistent), 7 failed, 2 lines skipped\n"))
+      << run.out;
+  EXPECT_TRUE(
+      Contains(run.err, root + "/list.txt:9: expected FIRST<TAB>SECOND<TAB>OUTPUT, found 2 fields"))
       << run.err;
-  EXPECT_TRUE(Contains(run.err, root + "/list.txt:10: " + out + "/One.uasset is the output of line 3 too"))
+  EXPECT_TRUE(
+      Contains(run.err, root + "/list.txt:10: " + out + "/One.uasset is the output of line 3 too"))
       << run.err;
   EXPECT_TRUE(Contains(run.err, "cannot read " + mods + "/Missing.uasset")) << run.err;
   EXPECT_FALSE(HasTemporaries(root));
@@ -392,8 +443,8 @@ TEST_F(Cli, ProgressOnATerminalOnly) {
 // Packages in the engine's layouts: check passes on them, a rename carries the companions and
 // writes the package the builder writes under the new names, and its check passes too.
 TEST_F(Cli, RealLayoutsCheckAndRename) {
-  for (const char* label : {"4.14-multi", "4.27", "4.27-split", "5.6-split", "editor-4.27", "4.27-bulk",
-                            "5.3-bulk", "5.6-split-bulk"}) {
+  for (const char* label : {"4.14-multi", "4.27", "4.27-split", "5.6-split", "editor-4.27",
+                            "4.27-bulk", "5.3-bulk", "5.6-split-bulk"}) {
     const vantrel_test::Layout& layout = vantrel_test::LayoutNamed(label);
     std::string plain = label;  // a folder without a dot
     for (char& ch : plain) ch = ch == '.' ? '_' : ch;
@@ -408,12 +459,14 @@ TEST_F(Cli, RealLayoutsCheckAndRename) {
 
     const ProgramRun check = Go({"check", in + "/Hero.uasset", in + "/Villain.uasset"});
     EXPECT_EQ(check.status, 0) << label << "\n" << check.out;
-    EXPECT_TRUE(Contains(check.out, layout.split ? "split (.uasset + .uexp)" : "single file")) << label;
+    EXPECT_TRUE(Contains(check.out, layout.split ? "split (.uasset + .uexp)" : "single file"))
+        << label;
 
     const ProgramRun run = Go({in + "/Hero.uasset", in + "/Villain.uasset", to + "/Hero.uasset"});
     EXPECT_EQ(run.status, 0) << label << "\n" << run.out << run.err;
     EXPECT_TRUE(Contains(run.out, "  verdict:    consistent\n")) << label << "\n" << run.out;
-    const auto expected = vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardPlan(heroPlan, villainPlan));
+    const auto expected =
+        vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardPlan(heroPlan, villainPlan));
     EXPECT_EQ(Get(to + "/Hero.uasset"), expected.uasset) << label;
     EXPECT_EQ(Exists(to + "/Hero.uexp"), layout.split) << label;
     if (layout.split) {
@@ -464,22 +517,26 @@ TEST_F(Cli, ASoundPackageIsConsistentWhateverItsNamesHold) {
   };
   const Case cases[] = {
       {"a name inside another name, in front of the path", hat, "Hat",
-       "  identity:   /Game/Gear/Hat (name entry " + std::to_string(NameIndex(hat, "/Game/Gear/Hat")) +
+       "  identity:   /Game/Gear/Hat (name entry " +
+           std::to_string(NameIndex(hat, "/Game/Gear/Hat")) +
            "), object name Hat\n  own names:  Hat\n",
-       "\"Hat\" (the file name up to its first '.'): 3 strings hold it; the library's rename needs two"},
-      {"a file not named after its object", vantrel_test::StandardPlan(ue4, "Characters", "Hero", 3, 1),
-       "Other",
+       "\"Hat\" (the file name up to its first '.'): 3 strings hold it; the library's rename needs "
+       "two"},
+      {"a file not named after its object",
+       vantrel_test::StandardPlan(ue4, "Characters", "Hero", 3, 1), "Other",
        "  identity:   /Game/Characters/Hero (name entry 0), object name Hero (not the file's name, "
        "Other)\n  own names:  Hero\n",
-       "\"Other\" (the file name up to its first '.'): no string holds it; the library's rename stops "
+       "\"Other\" (the file name up to its first '.'): no string holds it; the library's rename "
+       "stops "
        "(\"Failed to find first or second occurance of filename.\")"},
-      {"UE5: the summary holds the path too", vantrel_test::StandardPlan(ue5, "Characters", "Hero", 3, 1),
-       "Hero",
-       "  identity:   /Game/Characters/Hero (the summary's PackageName and name entry 0), object name "
+      {"UE5: the summary holds the path too",
+       vantrel_test::StandardPlan(ue5, "Characters", "Hero", 3, 1), "Hero",
+       "  identity:   /Game/Characters/Hero (the summary's PackageName and name entry 0), object "
+       "name "
        "Hero\n  own names:  Hero\n",
        ": 3 strings hold it"},
-      {"an object name that ends in a number", vantrel_test::StandardPlan(ue4, "Props", "M_Cube_1", 2, 1),
-       "M_Cube_1",
+      {"an object name that ends in a number",
+       vantrel_test::StandardPlan(ue4, "Props", "M_Cube_1", 2, 1), "M_Cube_1",
        "  identity:   /Game/Props/M_Cube_1 (name entry 0), object name M_Cube_1\n"
        "              problem: its object name, \"M_Cube_1\", ends in '_' and a number, which the "
        "engine keeps apart from the name's text: it cannot be renamed to or from another name\n"
@@ -504,16 +561,22 @@ TEST_F(Cli, ASoundPackageIsConsistentWhateverItsNamesHold) {
   ASSERT_NE(newline, std::string::npos);
   const std::string first = json.out.substr(0, newline), second = json.out.substr(newline + 1);
   std::string escaped;  // the path as a JSON string holds it
-  for (char ch : mods + "/Hat.uasset") escaped += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
-  EXPECT_EQ(first.rfind("{\"path\":\"" + escaped + "\",\"verdict\":\"consistent\"", 0), 0u) << first;
-  EXPECT_TRUE(Contains(first, "\"identity\":{\"path\":\"/Game/Gear/Hat\",\"objectName\":\"Hat\","
-                              "\"pathEntry\":" + std::to_string(NameIndex(hat, "/Game/Gear/Hat")) +
-                              ",\"pathInSummary\":false,\"ownNames\":[\"Hat\"],\"problem\":null}"))
+  for (char ch : mods + "/Hat.uasset")
+    escaped += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+  EXPECT_EQ(first.rfind("{\"path\":\"" + escaped + "\",\"verdict\":\"consistent\"", 0), 0u)
+      << first;
+  EXPECT_TRUE(Contains(first,
+                       "\"identity\":{\"path\":\"/Game/Gear/Hat\",\"objectName\":\"Hat\","
+                       "\"pathEntry\":" +
+                           std::to_string(NameIndex(hat, "/Game/Gear/Hat")) +
+                           ",\"pathInSummary\":false,\"ownNames\":[\"Hat\"],\"problem\":null}"))
       << first;
   EXPECT_TRUE(Contains(first, "\"search\":{\"name\":\"Hat\",\"strings\":3}")) << first;
   EXPECT_TRUE(Contains(second, "\"verdict\":\"consistent\"")) << second;
-  EXPECT_TRUE(Contains(second, "\"ownNames\":[],\"problem\":{\"kind\":\"numberedName\",\"what\":"
-                               "\"its object name, \\\"M_Cube_1\\\", ends in '_'")) << second;
+  EXPECT_TRUE(Contains(second,
+                       "\"ownNames\":[],\"problem\":{\"kind\":\"numberedName\",\"what\":"
+                       "\"its object name, \\\"M_Cube_1\\\", ends in '_'"))
+      << second;
   EXPECT_EQ(second.back(), '\n');
 }
 
@@ -521,7 +584,8 @@ TEST_F(Cli, ASoundPackageIsConsistentWhateverItsNamesHold) {
 // renamed by its own path and object name, and the output's check says so.
 TEST_F(Cli, RenameTakesTheIdentityNotTheFirstStringFound) {
   const auto hat = HatBehindChatBox();
-  const auto cap = vantrel_test::StandardPlan(vantrel_test::LayoutNamed("4.27"), "Gear", "Cap", 3, 2);
+  const auto cap =
+      vantrel_test::StandardPlan(vantrel_test::LayoutNamed("4.27"), "Gear", "Cap", 3, 2);
   vantrel_test::WriteRealPackage(mods, "Hat", vantrel_test::BuildRealPackage(hat));
   vantrel_test::WriteRealPackage(mods, "Cap", vantrel_test::BuildRealPackage(cap));
   const ProgramRun run = Go({mods + "/Hat.uasset", mods + "/Cap.uasset", out + "/Hat.uasset"});
@@ -559,39 +623,53 @@ TEST_F(Cli, CheckAsPlansTheRenameWithoutWriting) {
   const Case cases[] = {
       {"4.27", "Hero", Built(hero4), Built(villain4), 0,
        "  changes:    name entry 0: \"/Game/Chars/Villain\" -> \"/Game/Chars/Hero\"\n"
-       "              name entry " + entry4 + ": \"Villain\" -> \"Hero\"\n"
-       "  leftovers:  none\n"
-       "  size:       " + std::to_string(Built(villain4).size()) + " -> " +
-           std::to_string(Built(villain4).size() - 6) + " bytes\n"
-       "  plan:       can be written\n",
+       "              name entry " +
+           entry4 +
+           ": \"Villain\" -> \"Hero\"\n"
+           "  leftovers:  none\n"
+           "  size:       " +
+           std::to_string(Built(villain4).size()) + " -> " +
+           std::to_string(Built(villain4).size() - 6) +
+           " bytes\n"
+           "  plan:       can be written\n",
        "\"refusal\":null,\"changes\":[{\"entry\":0,\"before\":\"/Game/Chars/Villain\",\"after\":"
-       "\"/Game/Chars/Hero\"},{\"entry\":" + entry4 + ",\"before\":\"Villain\",\"after\":\"Hero\"}],"
-       "\"leftovers\":[]"},
+       "\"/Game/Chars/Hero\"},{\"entry\":" +
+           entry4 +
+           ",\"before\":\"Villain\",\"after\":\"Hero\"}],"
+           "\"leftovers\":[]"},
       {"5.1: the summary's PackageName too", "Hero", Built(hero5), Built(villain5), 0,
        "  changes:    summary PackageName: \"/Game/Chars/Villain\" -> \"/Game/Chars/Hero\"\n"
        "              name entry 0: \"/Game/Chars/Villain\" -> \"/Game/Chars/Hero\"\n"
-       "              name entry " + entry5 + ": \"Villain\" -> \"Hero\"\n"
-       "  leftovers:  none\n",
-       "\"changes\":[{\"entry\":-1,\"before\":\"/Game/Chars/Villain\",\"after\":\"/Game/Chars/Hero\"},"
-       "{\"entry\":0,\"before\":\"/Game/Chars/Villain\",\"after\":\"/Game/Chars/Hero\"},{\"entry\":" +
+       "              name entry " +
+           entry5 +
+           ": \"Villain\" -> \"Hero\"\n"
+           "  leftovers:  none\n",
+       "\"changes\":[{\"entry\":-1,\"before\":\"/Game/Chars/Villain\",\"after\":\"/Game/Chars/"
+       "Hero\"},"
+       "{\"entry\":0,\"before\":\"/Game/Chars/Villain\",\"after\":\"/Game/Chars/"
+       "Hero\"},{\"entry\":" +
            entry5 + ",\"before\":\"Villain\",\"after\":\"Hero\"}]"},
-      {"SECOND imports FIRST", "Hero", Built(hero4), Built(Importing(villain4, "/Game/Chars/Hero")), 0,
+      {"SECOND imports FIRST", "Hero", Built(hero4), Built(Importing(villain4, "/Game/Chars/Hero")),
+       0,
        "  plan:       refused: <second> imports /Game/Chars/Hero, the package it would become "
        "(<first>): renamed, it would import itself\n",
        "\"refusal\":{\"kind\":\"refersToFirst\",\"package\":\"second\",\"what\":"},
       {"FIRST has no identity a rename can take", "M_Cube_1", Built(cube), Built(villain4), 0,
-       "  plan:       refused: the identity of <first> cannot be read: its object name, \"M_Cube_1\", "
+       "  plan:       refused: the identity of <first> cannot be read: its object name, "
+       "\"M_Cube_1\", "
        "ends in '_' and a number",
        "\"refusal\":{\"kind\":\"firstIdentity\",\"package\":\"first\""},
       {"FIRST is not a package", "Hero", Bytes(300, 'x'), Built(villain4), 1,
-       "  plan:       refused: the header of <first> is not recognised, so its identity cannot be read",
+       "  plan:       refused: the header of <first> is not recognised, so its identity cannot be "
+       "read",
        "\"refusal\":{\"kind\":\"firstHeader\",\"package\":\"first\""},
   };
   for (const Case& c : cases) {
     const std::string folder = root + "/case";
     fs::remove_all(P(folder));
     fs::create_directories(P(folder));
-    const std::string first = folder + "/" + c.firstName + ".uasset", second = folder + "/Villain.uasset";
+    const std::string first = folder + "/" + c.firstName + ".uasset",
+                      second = folder + "/Villain.uasset";
     Put(first, c.first);
     Put(second, c.second);
     std::string text = c.text;
@@ -604,9 +682,10 @@ TEST_F(Cli, CheckAsPlansTheRenameWithoutWriting) {
     const auto before = Tree(root);
     const ProgramRun run = Go({"check", "--as", first, second});
     EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.out << run.err;
-    EXPECT_TRUE(Contains(run.out, "Plan: " + second + " under the identity of " + first +
-                                      " (nothing is written)\n"))
-        << c.what << "\n" << run.out;
+    EXPECT_TRUE(Contains(
+        run.out, "Plan: " + second + " under the identity of " + first + " (nothing is written)\n"))
+        << c.what << "\n"
+        << run.out;
     EXPECT_TRUE(Contains(run.out, text)) << c.what << "\n" << run.out;
     // Both packages' reports come first, as check prints them.
     EXPECT_EQ(run.out.rfind(first + "\n", 0), 0u) << c.what << "\n" << run.out;
@@ -625,12 +704,16 @@ TEST_F(Cli, CheckAsPlansTheRenameWithoutWriting) {
 // What check finds wrong in a split package, and where.
 TEST_F(Cli, CheckFindsTheFirstProblem) {
   const vantrel_test::Layout& layout = vantrel_test::LayoutNamed("4.27-split");
-  const auto hero = vantrel_test::BuildRealPackage(vantrel_test::StandardPlan(layout, "Characters", "Hero", 4, 1));
-  const auto villain = vantrel_test::BuildRealPackage(vantrel_test::StandardPlan(layout, "Characters", "Villain", 3, 2));
+  const auto hero = vantrel_test::BuildRealPackage(
+      vantrel_test::StandardPlan(layout, "Characters", "Hero", 4, 1));
+  const auto villain = vantrel_test::BuildRealPackage(
+      vantrel_test::StandardPlan(layout, "Characters", "Villain", 3, 2));
   // UE5 without bulk data: a .uexp longer than the export data is another package's too.
   const vantrel_test::Layout& ue5 = vantrel_test::LayoutNamed("5.6-split");
-  const auto hero5 = vantrel_test::BuildRealPackage(vantrel_test::StandardPlan(ue5, "Characters", "Hero", 3, 1));
-  const auto villain5 = vantrel_test::BuildRealPackage(vantrel_test::StandardPlan(ue5, "Characters", "Villain", 4, 2));
+  const auto hero5 =
+      vantrel_test::BuildRealPackage(vantrel_test::StandardPlan(ue5, "Characters", "Hero", 3, 1));
+  const auto villain5 = vantrel_test::BuildRealPackage(
+      vantrel_test::StandardPlan(ue5, "Characters", "Villain", 4, 2));
   struct Case {
     const char* what;
     Bytes uasset, uexp;  // no .uexp when empty
@@ -645,7 +728,8 @@ TEST_F(Cli, CheckFindsTheFirstProblem) {
       {"missing .uexp", hero.uasset, Bytes(), 1, "NOT consistent: the .uexp is missing"},
       {"another package's shorter .uexp", hero.uasset, villain.uexp, 1,
        "NOT consistent: the export data ends at byte " + std::to_string(hero.uexp.size() - 4) +
-           " of the .uexp, which holds " + std::to_string(villain.uexp.size() - 4) + " bytes before its tag"},
+           " of the .uexp, which holds " + std::to_string(villain.uexp.size() - 4) +
+           " bytes before its tag"},
       {"another package's longer .uexp (UE5)", hero5.uasset, villain5.uexp, 1,
        "NOT consistent: the export data ends at byte "},
       {"consistent (UE5)", hero5.uasset, hero5.uexp, 0, ""},
@@ -663,8 +747,10 @@ TEST_F(Cli, CheckFindsTheFirstProblem) {
     if (!c.uexp.empty()) Put(folder + "/Hero.uexp", c.uexp);
     const ProgramRun run = Go({"check", folder + "/Hero.uasset"});
     EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.out;
-    EXPECT_TRUE(Contains(run.out, "  verdict:    " + (c.problem.empty() ? "consistent" : c.problem)))
-        << c.what << "\n" << run.out;
+    EXPECT_TRUE(
+        Contains(run.out, "  verdict:    " + (c.problem.empty() ? "consistent" : c.problem)))
+        << c.what << "\n"
+        << run.out;
   }
 }
 

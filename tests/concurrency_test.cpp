@@ -33,19 +33,21 @@ struct Job {
 // the fixed-position builder, and for every other thread cooked 4.27 packages, whose headers
 // the rename reads.
 Job MakeJob(const TempFolder& folder, int t) {
-  const std::string name = "Hero" + std::string(static_cast<size_t>(t % 5), 'o') + std::to_string(t);
+  const std::string name =
+      "Hero" + std::string(static_cast<size_t>(t % 5), 'o') + std::to_string(t);
   const std::string villain = "Villain" + std::to_string(t);
   const std::string first = folder / (name + ".uasset");
   const std::string second = folder / (villain + ".uasset");
   if (t % 2 == 0) {
     vantrel_test::WriteFile(first, vantrel_test::BuildPackage({"/Game/" + name, name}).bytes);
-    vantrel_test::WriteFile(second, vantrel_test::BuildPackage(
-        {"/Game/" + villain, villain}, 1024 + 64 * t).bytes);
+    vantrel_test::WriteFile(
+        second, vantrel_test::BuildPackage({"/Game/" + villain, villain}, 1024 + 64 * t).bytes);
   } else {
     const vantrel_test::Layout& layout = vantrel_test::LayoutNamed("4.27");
     const auto real = [&](const std::string& base, int exports) {
-      return vantrel_test::BuildRealPackage(
-                 vantrel_test::StandardPlan(layout, "Chars", base, exports, static_cast<uint32_t>(t)))
+      return vantrel_test::BuildRealPackage(vantrel_test::StandardPlan(layout, "Chars", base,
+                                                                       exports,
+                                                                       static_cast<uint32_t>(t)))
           .uasset;
     };
     vantrel_test::WriteFile(first, real(name, 1));
@@ -96,7 +98,8 @@ TEST(Concurrency, ThreadsRenamingTheirOwnFilesAgreeWithASequentialRun) {
   while (std::getline(lines, line)) {
     ++wrote;
     bool known = false;
-    for (const Job& job : jobs) known = known || line == "VantrelLib.RenameUasset: Wrote " + job.output;
+    for (const Job& job : jobs)
+      known = known || line == "VantrelLib.RenameUasset: Wrote " + job.output;
     EXPECT_TRUE(known) << line;
   }
   EXPECT_EQ(wrote, kThreads * kRounds);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf.h"
 #include "package/header.h"
 #include "package/identity.h"
 #include "real_package.h"
@@ -64,8 +65,8 @@ TEST(FamilyPlan, EveryFamilyReadsInEveryLayoutWithItsIdentityAndOneNameOrder) {
         const PackagePlan hero = FamilyPlan(layout, family, kHero, 7, kParent, options);
         const PackagePlan crate = FamilyPlan(layout, family, kCrate, 11, kParent, options);
         EXPECT_EQ(Forms(hero, kHero), Forms(crate, kCrate));
-        const bool hasPath = std::find(hero.names.begin(), hero.names.end(),
-                                       PackagePath(kHero)) != hero.names.end();
+        const bool hasPath =
+            std::find(hero.names.begin(), hero.names.end(), PackagePath(kHero)) != hero.names.end();
         EXPECT_EQ(hasPath, twin);
 
         const vantrel_test::RealPackage built = vantrel_test::BuildRealPackage(hero);
@@ -81,9 +82,9 @@ TEST(FamilyPlan, EveryFamilyReadsInEveryLayoutWithItsIdentityAndOneNameOrder) {
           continue;
         }
         ASSERT_EQ(id.problem, vantrel::IdentityProblem::kNone)
-            << vantrel::Utf8FromName(id.problemName);
-        EXPECT_EQ(vantrel::Utf8FromName(id.path), PackagePath(kHero));
-        EXPECT_EQ(vantrel::Utf8FromName(id.objectName), "Hero");
+            << vantrel::Utf8FromUtf16(id.problemName);
+        EXPECT_EQ(vantrel::Utf8FromUtf16(id.path), PackagePath(kHero));
+        EXPECT_EQ(vantrel::Utf8FromUtf16(id.objectName), "Hero");
         EXPECT_EQ(id.pathEntry >= 0, twin);
       }
     }
@@ -110,8 +111,9 @@ TEST(FamilyPlan, ContentUnderAnotherIdentityDiffersOnlyInOwnPathAndOwnNames) {
         }
         for (size_t i = 0; i < crate.names.size(); ++i) {
           const std::string& name = crate.names[i];
-          const bool own = name == PackagePath(kCrate) || name.rfind("Crate::", 0) == 0 ||
-                           (exportName[i] && !vantrel::WholeParts(Text(name), Text("Crate")).empty());
+          const bool own =
+              name == PackagePath(kCrate) || name.rfind("Crate::", 0) == 0 ||
+              (exportName[i] && !vantrel::WholeParts(Text(name), Text("Crate")).empty());
           EXPECT_EQ(renamed.names[i] != name, own) << name << " / " << renamed.names[i];
         }
         EXPECT_EQ(renamed.packageName, PackagePath(kHero));

@@ -25,8 +25,8 @@
 
 namespace {
 
-using vantrel_test::Bytes;
 using vantrel_test::BuildPackage;
+using vantrel_test::Bytes;
 using vantrel_test::Format;
 using vantrel_test::Package;
 using vantrel_test::TempFolder;
@@ -59,7 +59,8 @@ ChildRun RenameInChild(const std::string& first, const std::string& second,
   waitpid(child, &status, 0);
   const Bytes printed = vantrel_test::ReadFile(log);
   unlink(log);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(printed.begin(), printed.end())};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+          std::string(printed.begin(), printed.end())};
 }
 
 // A small tmpfs of its own, when this process may mount one (root).
@@ -118,8 +119,8 @@ TEST_F(Faults, AReadOnlyFolderIsAnOpenFailure) {
     ASSERT_TRUE(disk.MakeReadOnly());
   } else {
     vantrel_test::WriteFile(output, earlier);
-    std::filesystem::permissions(folder / "disk", std::filesystem::perms::owner_read |
-                                                      std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        folder / "disk", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions and cannot mount here";
   }
   const ChildRun run = RenameInChild(hero, villain, output, nullptr);
@@ -213,9 +214,10 @@ TEST_F(Faults, AKilledRenameLeavesTheOldOrTheNewFile) {
     return count;
   };
   const int left = temporaries();
-  printf("%d kills: %d left the old file, %d the new one, %d temporaries stand (one rename "
-         "takes %ld us)\n",
-         kRounds, sawOld, sawNew, left, span);
+  printf(
+      "%d kills: %d left the old file, %d the new one, %d temporaries stand (one rename "
+      "takes %ld us)\n",
+      kRounds, sawOld, sawNew, left, span);
   EXPECT_EQ(sawOld + sawNew, kRounds);
   ASSERT_EQ(RenameInChild(hero, villain, output, nullptr).result, 1);
   EXPECT_EQ(vantrel_test::ReadFile(output), fresh);

@@ -46,8 +46,8 @@ std::string SearchLine(const Bytes& package, const std::string& base) {
   unsigned int pos1 = 0, pos2 = 0;
   std::string printed;
   vantrel_reference::FindTwoStringPositions(base.c_str(), package.data(),
-                                            static_cast<unsigned int>(package.size()), &pos1,
-                                            &pos2, &printed);
+                                            static_cast<unsigned int>(package.size()), &pos1, &pos2,
+                                            &printed);
   return printed;
 }
 
@@ -73,8 +73,8 @@ TEST(HeaderRename, WritesWhatTheBuilderWritesForTheSecondsContentUnderTheFirstsN
       SCOPED_TRACE(layout.label + ", " + pair.what);
       const PackagePlan a = vantrel_test::StandardPlan(layout, pair.firstFolder, pair.firstBase,
                                                        layout.standardExports, 11);
-      const PackagePlan b = vantrel_test::StandardPlan(layout, pair.secondFolder,
-                                                       pair.secondBase, layout.standardExports, 29);
+      const PackagePlan b = vantrel_test::StandardPlan(layout, pair.secondFolder, pair.secondBase,
+                                                       layout.standardExports, 29);
       const RealPackage first = vantrel_test::BuildRealPackage(a);
       const RealPackage second = vantrel_test::BuildRealPackage(b);
       const RealPackage expected =
@@ -112,20 +112,21 @@ TEST(HeaderRename, ACooked414PackageWithOneExportComesOutAsTheFixedPositionsWrit
     unsigned int f1 = 0, f2 = 0, s1 = 0, s2 = 0;
     std::string ignored;
     vantrel_reference::FindTwoStringPositions(pair.firstBase, first.uasset.data(),
-                                              static_cast<unsigned int>(first.uasset.size()),
-                                              &f1, &f2, &ignored);
+                                              static_cast<unsigned int>(first.uasset.size()), &f1,
+                                              &f2, &ignored);
     vantrel_reference::FindTwoStringPositions(pair.secondBase, second.uasset.data(),
-                                              static_cast<unsigned int>(second.uasset.size()),
-                                              &s1, &s2, &ignored);
+                                              static_cast<unsigned int>(second.uasset.size()), &s1,
+                                              &s2, &ignored);
     TempFolder folder;
     vantrel_test::WriteFile(folder / (std::string(pair.firstBase) + ".uasset"), first.uasset);
     const std::string secondFolder = folder / "two";
     std::filesystem::create_directory(secondFolder);
-    vantrel_test::WriteFile(vantrel_test::Join(secondFolder, std::string(pair.secondBase) + ".uasset"),
-                            second.uasset);
-    const Outcome o = Rename(folder / (std::string(pair.firstBase) + ".uasset"),
-                             vantrel_test::Join(secondFolder, std::string(pair.secondBase) + ".uasset"),
-                             folder / "Out.uasset");
+    vantrel_test::WriteFile(
+        vantrel_test::Join(secondFolder, std::string(pair.secondBase) + ".uasset"), second.uasset);
+    const Outcome o =
+        Rename(folder / (std::string(pair.firstBase) + ".uasset"),
+               vantrel_test::Join(secondFolder, std::string(pair.secondBase) + ".uasset"),
+               folder / "Out.uasset");
     EXPECT_EQ(o.result, 1);
     EXPECT_TRUE(vantrel_test::ReadFile(folder / "Out.uasset") ==
                 vantrel_test::ExpectedSplice(first.uasset, f1, f2, second.uasset, s1, s2));
@@ -176,16 +177,18 @@ Fixed FixedPositions(const Pair& p) {
   unsigned int f1 = 0, f2 = 0, s1 = 0, s2 = 0;
   std::string ignored;
   vantrel_reference::FindTwoStringPositions(p.firstBase.c_str(), p.first.data(),
-                                            static_cast<unsigned int>(p.first.size()), &f1, &f2, &ignored);
+                                            static_cast<unsigned int>(p.first.size()), &f1, &f2,
+                                            &ignored);
   vantrel_reference::FindTwoStringPositions(p.secondBase.c_str(), p.second.data(),
-                                            static_cast<unsigned int>(p.second.size()), &s1, &s2, &ignored);
+                                            static_cast<unsigned int>(p.second.size()), &s1, &s2,
+                                            &ignored);
   const auto inside = [](const Bytes& b, unsigned int at) {
     return at != 0 && uint64_t{at} + 4 <= b.size() && static_cast<int32_t>(Word(b, at)) >= 0 &&
            uint64_t{at} + Word(b, at) + 8 <= b.size();
   };
-  if (!inside(p.first, f1) || !inside(p.first, f2) || !inside(p.second, s1) || !inside(p.second, s2) ||
-      uint64_t{s1} + Word(p.second, s1) + 8 > s2 || p.second.size() < 189 ||
-      uint64_t{Word(p.second, 61)} + 32 + 4 > p.second.size()) {
+  if (!inside(p.first, f1) || !inside(p.first, f2) || !inside(p.second, s1) ||
+      !inside(p.second, s2) || uint64_t{s1} + Word(p.second, s1) + 8 > s2 ||
+      p.second.size() < 189 || uint64_t{Word(p.second, 61)} + 32 + 4 > p.second.size()) {
     return {false, {}};
   }
   return {true, vantrel_test::ExpectedSplice(p.first, f1, f2, p.second, s1, s2)};
@@ -194,7 +197,8 @@ Fixed FixedPositions(const Pair& p) {
 // Second packages whose headers are damaged (cut short, an offset or a count changed) and so
 // no longer read as consistent get exactly the fixed-position rename.
 TEST(HeaderRename, ADamagedSecondPackageGetsTheFixedPositions) {
-  const char* const labels[] = {"4.14", "4.14-multi", "4.16", "4.27", "5.1", "5.6", "editor-4.27", "4.27-split"};
+  const char* const labels[] = {"4.14", "4.14-multi", "4.16",        "4.27",
+                                "5.1",  "5.6",        "editor-4.27", "4.27-split"};
   for (const char* label : labels) {
     const Layout& layout = vantrel_test::LayoutNamed(label);
     const RealPackage hero = vantrel_test::BuildRealPackage(
@@ -214,7 +218,8 @@ TEST(HeaderRename, ADamagedSecondPackageGetsTheFixedPositions) {
     for (const auto& [what, bytes] : damaged) {
       SCOPED_TRACE(std::string(label) + ", " + what);
       vantrel::PackageHeader h;
-      if (vantrel::ReadPackageHeader(bytes.data(), static_cast<uint32_t>(bytes.size()), &h)) continue;
+      if (vantrel::ReadPackageHeader(bytes.data(), static_cast<uint32_t>(bytes.size()), &h))
+        continue;
       const Pair p{"Hero", "Villain", hero.uasset, bytes};
       Bytes out;
       std::string secondCut;
@@ -246,7 +251,8 @@ TEST(HeaderRename, TextInsideExportDataStays) {
   Bytes out;
   const Outcome o = RenamePair(p, &out);
   EXPECT_EQ(o.result, 1);
-  EXPECT_TRUE(out == vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardPlan(a, b)).uasset);
+  EXPECT_TRUE(out ==
+              vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardPlan(a, b)).uasset);
 }
 
 // Offsets close to the top of their fields' range, in split packages whose export data (in the
@@ -266,7 +272,8 @@ TEST(HeaderRename, AnOffsetThatWouldLeaveItsFieldIsRefused) {
       // Export 0 fills everything up to top; the others are empty and start there.
       const auto set = [&](uint32_t at, int64_t value) {
         SetWord(p.uasset, at, static_cast<uint32_t>(value));
-        if (wide) SetWord(p.uasset, at + 4, static_cast<uint32_t>(static_cast<uint64_t>(value) >> 32));
+        if (wide)
+          SetWord(p.uasset, at + 4, static_cast<uint32_t>(static_cast<uint64_t>(value) >> 32));
       };
       for (const RealPackage::Field& f : p.offsets) {
         if (f.name == "SerialOffset[0]") {
@@ -292,7 +299,8 @@ TEST(HeaderRename, AnOffsetThatWouldLeaveItsFieldIsRefused) {
     o = RenamePair({"He", "Hero", he, hero}, &out);
     EXPECT_EQ(o.result, 1);
     vantrel::PackageHeader written;
-    ASSERT_TRUE(vantrel::ReadPackageHeader(out.data(), static_cast<uint32_t>(out.size()), &written));
+    ASSERT_TRUE(
+        vantrel::ReadPackageHeader(out.data(), static_cast<uint32_t>(out.size()), &written));
     EXPECT_EQ(written.exports.back().serialOffset, h.exports.back().serialOffset - 4);
   }
 }
@@ -309,15 +317,15 @@ TEST(HeaderRename, PackagesOfTwoEngineVersions) {
     SCOPED_TRACE(std::string(c.first) + " names, " + c.second + " content");
     const PackagePlan a =
         vantrel_test::StandardPlan(vantrel_test::LayoutNamed(c.first), "Chars", "Hero", 3, 3);
-    const PackagePlan b =
-        vantrel_test::StandardPlan(vantrel_test::LayoutNamed(c.second), "Monsters", "Villain", 3, 5);
+    const PackagePlan b = vantrel_test::StandardPlan(vantrel_test::LayoutNamed(c.second),
+                                                     "Monsters", "Villain", 3, 5);
     const RealPackage second = vantrel_test::BuildRealPackage(b);
     Bytes out;
-    const Outcome o = RenamePair({"Hero", "Villain", vantrel_test::BuildRealPackage(a).uasset,
-                                  second.uasset},
-                                 &out);
+    const Outcome o = RenamePair(
+        {"Hero", "Villain", vantrel_test::BuildRealPackage(a).uasset, second.uasset}, &out);
     EXPECT_EQ(o.result, 1) << o.printed;
-    EXPECT_TRUE(out == vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardPlan(a, b)).uasset);
+    EXPECT_TRUE(out ==
+                vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardPlan(a, b)).uasset);
     if (b.layout.ue5Version != 0) {
       vantrel::PackageHeader h;
       ASSERT_TRUE(vantrel::ReadPackageHeader(out.data(), static_cast<uint32_t>(out.size()), &h));
@@ -346,8 +354,9 @@ TEST(HeaderRename, AnAmbiguousSecondPackageGetsTheFixedPositions) {
     Bytes out;
     const Outcome o = RenamePair(p, &out);
     vantrel::PackageHeader h;
-    ASSERT_EQ(vantrel::ReadPackageHeader(p.second.data(), static_cast<uint32_t>(p.second.size()), &h),
-              !disagree);
+    ASSERT_EQ(
+        vantrel::ReadPackageHeader(p.second.data(), static_cast<uint32_t>(p.second.size()), &h),
+        !disagree);
     const Fixed fixed = FixedPositions(p);
     if (disagree) {
       EXPECT_EQ(o.result, fixed.written ? 1 : 0);
@@ -355,7 +364,8 @@ TEST(HeaderRename, AnAmbiguousSecondPackageGetsTheFixedPositions) {
     } else {
       EXPECT_EQ(o.result, 1);
       vantrel::PackageHeader written;
-      EXPECT_TRUE(vantrel::ReadPackageHeader(out.data(), static_cast<uint32_t>(out.size()), &written));
+      EXPECT_TRUE(
+          vantrel::ReadPackageHeader(out.data(), static_cast<uint32_t>(out.size()), &written));
     }
   }
 }
@@ -377,11 +387,13 @@ TEST(HeaderRename, ZeroPaddingInFrontOfTotalHeaderSize) {
     const Pair p{"Hero", "Villain", vantrel_test::BuildRealPackage(a).uasset,
                  vantrel_test::BuildRealPackage(b).uasset};
     vantrel::PackageHeader h;
-    ASSERT_TRUE(vantrel::ReadPackageHeader(p.second.data(), static_cast<uint32_t>(p.second.size()), &h));
+    ASSERT_TRUE(
+        vantrel::ReadPackageHeader(p.second.data(), static_cast<uint32_t>(p.second.size()), &h));
     Bytes out;
     const Outcome o = RenamePair(p, &out);
     EXPECT_EQ(o.result, 1);
-    EXPECT_TRUE(out == vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardPlan(a, b)).uasset);
+    EXPECT_TRUE(out ==
+                vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardPlan(a, b)).uasset);
   }
 }
 
@@ -398,11 +410,13 @@ vantrel::PackageHeader ExpectRenameAsBuilt(const Layout& layout, const char* vil
   const Pair p{"Hero", "Villain", vantrel_test::BuildRealPackage(a).uasset,
                vantrel_test::BuildRealPackage(b).uasset};
   vantrel::PackageHeader h{};
-  EXPECT_TRUE(vantrel::ReadPackageHeader(p.second.data(), static_cast<uint32_t>(p.second.size()), &h));
+  EXPECT_TRUE(
+      vantrel::ReadPackageHeader(p.second.data(), static_cast<uint32_t>(p.second.size()), &h));
   Bytes out;
   const Outcome o = RenamePair(p, &out);
   EXPECT_EQ(o.result, 1);
-  EXPECT_TRUE(out == vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardPlan(a, b)).uasset);
+  EXPECT_TRUE(out ==
+              vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardPlan(a, b)).uasset);
   return h;
 }
 
@@ -428,7 +442,8 @@ namespace {
 TEST(HeaderRename, EditorPackagesOfUE5) {
   for (int32_t version : {1004, 1008, 1009, 1012, 1016, 1017}) {
     SCOPED_TRACE(version);
-    const Layout layout{"editor-5.x", version >= 1014 ? -9 : -8, 522, version, false, false, 3, false};
+    const Layout layout{"editor-5.x", version >= 1014 ? -9 : -8, 522, version, false, false, 3,
+                        false};
     EXPECT_FALSE(ExpectRenameAsBuilt(layout, "Monsters").cooked);
   }
 }

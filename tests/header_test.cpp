@@ -2,6 +2,7 @@
 // layouts fit, and the fields it reports, checked against where the builder put them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,13 @@ PackageHeader Read(const Bytes& bytes) {
 }
 
 std::string Describe(const PackageHeader& h) {
-  std::string s = h.recognised ? "recognised" : std::string("not recognised: ") + h.problem.what +
-                                                    " at " + std::to_string(h.problem.at);
+  std::string s = h.recognised ? "recognised"
+                               : std::string("not recognised: ") + h.problem.what + " at " +
+                                     std::to_string(h.problem.at);
   for (const vantrel::LayoutRange& r : h.layouts) {
     s += " [" + std::to_string(r.ue4Min) + "-" + std::to_string(r.ue4Max) + " " +
-         std::to_string(r.ue5Min) + "-" + std::to_string(r.ue5Max) + (r.scriptOffsets ? " script" : "") + "]";
+         std::to_string(r.ue5Min) + "-" + std::to_string(r.ue5Max) +
+         (r.scriptOffsets ? " script" : "") + "]";
   }
   return s;
 }
@@ -94,13 +97,14 @@ TEST(HeaderReader, DoesNotFitUnderALayoutTheFileDoesNotHave) {
     uint32_t value;
   };
   const Case cases[] = {
-      {"4.14", 4, static_cast<uint32_t>(-8)},         // read as UE5
-      {"4.27", 4, static_cast<uint32_t>(-6)},         // read as 4.12/4.13
-      {"4.13", 4, static_cast<uint32_t>(-7)},         // 4.13's 507 is allowed, NumTextureAllocations is not
-      {"5.1", 4, static_cast<uint32_t>(-7)},          // read as UE4
-      {"editor-4.27", 12, 510},                       // stored version 4.15
-      {"editor-4.25", 12, 522},                       // stored version 4.27
-      {"editor-4.20", 12, 400},                       // older than LegacyFileVersion -7 allows
+      {"4.14", 4, static_cast<uint32_t>(-8)},  // read as UE5
+      {"4.27", 4, static_cast<uint32_t>(-6)},  // read as 4.12/4.13
+      {"4.13", 4,
+       static_cast<uint32_t>(-7)},            // 4.13's 507 is allowed, NumTextureAllocations is not
+      {"5.1", 4, static_cast<uint32_t>(-7)},  // read as UE4
+      {"editor-4.27", 12, 510},               // stored version 4.15
+      {"editor-4.25", 12, 522},               // stored version 4.27
+      {"editor-4.20", 12, 400},               // older than LegacyFileVersion -7 allows
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.label) + " with " + std::to_string(static_cast<int32_t>(c.value)) +
@@ -132,8 +136,8 @@ TEST(HeaderReader, NamesTheFirstProblemOfAFileThatIsNoPackage) {
   };
   const Case cases[] = {
       {"empty", {}, "no package tag", 0},
-      {"the fixed-position builder's package", vantrel_test::BuildPackage({"/Game/Hero", "Hero"}).bytes,
-       "unknown LegacyFileVersion", 4},
+      {"the fixed-position builder's package",
+       vantrel_test::BuildPackage({"/Game/Hero", "Hero"}).bytes, "unknown LegacyFileVersion", 4},
       {"no tag", with(0, 0x12345678), "no package tag", 0},
       {"UE3-era version", with(4, 864), "unknown LegacyFileVersion", 4},
       {"LegacyFileVersion -5", with(4, static_cast<uint32_t>(-5)), "unknown LegacyFileVersion", 4},
@@ -200,7 +204,8 @@ int64_t FieldValue(const Bytes& bytes, const RealPackage::Field& f) {
 
 void SetField(Bytes& bytes, const RealPackage::Field& f, int64_t value) {
   SetWord(bytes, f.pos, static_cast<uint32_t>(value));
-  if (f.size == 8) SetWord(bytes, f.pos + 4, static_cast<uint32_t>(static_cast<uint64_t>(value) >> 32));
+  if (f.size == 8)
+    SetWord(bytes, f.pos + 4, static_cast<uint32_t>(static_cast<uint64_t>(value) >> 32));
 }
 
 TEST(HeaderReader, DamagedHeadersDoNotReadAsConsistent) {
@@ -213,7 +218,8 @@ TEST(HeaderReader, DamagedHeadersDoNotReadAsConsistent) {
       ASSERT_LE(h.problem.at, length) << "cut at " << length;
     }
     for (const RealPackage::Field& f : p.offsets) {
-      for (int64_t change : {int64_t{1}, int64_t{-1}, int64_t{4}, int64_t{1} << 20, int64_t{0x7FFFFFFF}}) {
+      for (int64_t change :
+           {int64_t{1}, int64_t{-1}, int64_t{4}, int64_t{1} << 20, int64_t{0x7FFFFFFF}}) {
         // BulkDataStartOffset may lie further behind the export data than it does.
         if (f.name == "BulkDataStartOffset" && change > 0) continue;
         Bytes bytes = p.uasset;
@@ -231,7 +237,8 @@ TEST(HeaderReader, DamagedHeadersDoNotReadAsConsistent) {
         // as a count of -1 or 0 alike.
         if ((f.name == "CellExportCount" || f.name == "CellImportCount") && change > 0) continue;
         if (f.name == "GatherableTextDataCount" && !layout.cooked && change > 0) continue;
-        if (f.name == "NamesReferencedFromExportDataCount" && value + change >= 0 && change < 0) continue;
+        if (f.name == "NamesReferencedFromExportDataCount" && value + change >= 0 && change < 0)
+          continue;
         if (f.name == "PreloadDependencyCount" && value == -1 && change == 1) continue;
         Bytes bytes = p.uasset;
         SetField(bytes, f, value + change);
@@ -410,6 +417,179 @@ TEST(HeaderReader, ReadsTheThumbnailDataInFrontOfTheThumbnailTable) {
       const PackageHeader moved = Read(bytes);
       EXPECT_FALSE(moved.recognised && Covers(moved, c.layout))
           << first->name << " changed by " << change << ": " << Describe(moved);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The reader's hashes of UTF-16 names (those that are not pure ASCII) against the test kit's,
+// which works them out one byte at a time from the format's description: names of every length
+// up to 40, of units from ASCII letters of both cases, Latin-1, units whose low byte is a letter
+// (not folded), other planes' surrogates and 0xFFFF.
+TEST(HeaderReader, WideNameHashesAgreeWithTheTestKits) {
+  const char16_t pool[] = {u'a',   u'z',   u'A',   u'Z',   u'_',   u'0',   0x00E9, 0x00C9, 0x00FF,
+                           0x0161, 0x0141, 0x0414, 0x043A, 0x4E2D, 0x7A7A, 0xD83D, 0xDE00, 0xFFFF};
+  uint32_t x = 54321;
+  for (int round = 0; round < 2000; ++round) {
+    std::u16string units;
+    std::vector<unsigned char> stored;
+    for (int i = 0; i < round % 41; ++i) {
+      x = x * 1103515245u + 12345u;
+      // Most units from the pool, the others any unit but the terminator.
+      const char16_t unit = (x >> 16) % 4 != 0 ? pool[(x >> 8) % (sizeof pool / sizeof pool[0])]
+                                               : static_cast<char16_t>(1 + (x >> 12) % 0xFFFF);
+      units.push_back(unit);
+      stored.push_back(static_cast<unsigned char>(unit));
+      stored.push_back(static_cast<unsigned char>(unit >> 8));
+    }
+    const vantrel::NameHashes h =
+        vantrel::HashWideName(stored.data(), static_cast<uint32_t>(units.size()));
+    ASSERT_EQ(h.nonCasePreserving, vantrel_test::NonCasePreservingNameHash(units)) << round;
+    ASSERT_EQ(h.casePreserving, vantrel_test::CasePreservingNameHash(units)) << round;
+  }
+}
+
+// Where the builder put the hashes of the name entry at `at`: behind its string, which is
+// ANSI (positive length) or UTF-16 (negative length, two bytes a unit).
+uint32_t HashesOf(const Bytes& bytes, uint32_t at) {
+  const int32_t length = static_cast<int32_t>(Word(bytes, at));
+  return at + 4 + static_cast<uint32_t>(length > 0 ? length : -2 * length);
+}
+
+// A name entry carries two hashes of its text; hashes that do not match it make the header
+// unrecognised, whichever of the two is off, in an ANSI or a UTF-16 entry. Both zero is how
+// many UE5 cooks leave them out.
+TEST(HeaderReader, ANameEntryWhoseHashesDoNotMatchItsTextIsNotRecognised) {
+  for (const char* label : {"4.14", "4.27", "5.1", "5.6", "editor-4.27"}) {
+    SCOPED_TRACE(label);
+    vantrel_test::PackagePlan plan =
+        vantrel_test::StandardPlan(vantrel_test::LayoutNamed(label), "Chars", "Hero", 2, 7);
+    plan.names.push_back(
+        "\xC3\x89p\xC3\xA9"
+        "e");  // Épée, written as UTF-16
+    const RealPackage p = vantrel_test::BuildRealPackage(plan);
+    ASSERT_TRUE(Read(p.uasset).recognised) << Describe(Read(p.uasset));
+    const uint32_t ansi = p.nameEntries.front(), wide = p.nameEntries.back();
+    ASSERT_LT(static_cast<int32_t>(Word(p.uasset, wide)), 0);
+    struct Case {
+      const char* what;
+      uint32_t entry;
+      uint32_t mask;  // xor-ed into the word of both hashes
+      bool zero;      // both hashes set to zero instead
+      bool recognised;
+    };
+    const Case cases[] = {
+        {"ANSI entry, first hash one bit off", ansi, 0x00000001, false, false},
+        {"ANSI entry, second hash one bit off", ansi, 0x80000000, false, false},
+        {"ANSI entry, both hashes off", ansi, 0x00010001, false, false},
+        {"UTF-16 entry, first hash one bit off", wide, 0x00008000, false, false},
+        {"UTF-16 entry, second hash one bit off", wide, 0x00010000, false, false},
+        {"ANSI entry, both hashes zero", ansi, 0, true, true},
+        {"UTF-16 entry, both hashes zero", wide, 0, true, true},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Bytes bytes = p.uasset;
+      const uint32_t at = HashesOf(bytes, c.entry);
+      SetWord(bytes, at, c.zero ? 0 : Word(bytes, at) ^ c.mask);
+      const PackageHeader h = Read(bytes);
+      EXPECT_EQ(h.recognised, c.recognised) << Describe(h);
+      if (!c.recognised) {
+        EXPECT_EQ(h.problem.what, std::string("name entry's hashes do not match its text"));
+        EXPECT_EQ(h.problem.at, at);
+      }
+    }
+  }
+}
+
+// From object version 507 each export record ends in its preload dependencies (script
+// serialisation offsets behind them from UE5 1010 in packages without unversioned properties):
+// FirstExportDependency and four counts, none of which may be negative. The summary's
+// PreloadDependencyCount, where -1 means none, is checked by the damaged headers above.
+TEST(HeaderReader, AnExportWithANegativePreloadDependencyCountIsNotRecognised) {
+  for (const Layout& layout : vantrel_test::Layouts()) {
+    if (layout.ue4Version < 507) continue;
+    SCOPED_TRACE(layout.label);
+    const RealPackage p = Standard(layout.label);
+    const RealPackage::Table* exports = nullptr;
+    for (const RealPackage::Table& t : p.tables) {
+      if (t.name == "Exports") exports = &t;
+    }
+    ASSERT_NE(exports, nullptr);
+    const uint32_t count = static_cast<uint32_t>(p.serialOffsets.size());
+    const uint32_t recordSize = (exports->end - exports->start) / count;
+    const uint32_t script = layout.ue5Version >= 1010 && !layout.unversionedProperties ? 16 : 0;
+    for (uint32_t e : {0u, count - 1}) {
+      const uint32_t counts = exports->start + (e + 1) * recordSize - script - 16;
+      for (uint32_t k = 0; k < 4; ++k) {
+        for (int32_t value : {-1, -2, INT32_MIN}) {
+          SCOPED_TRACE("export " + std::to_string(e) + ", count " + std::to_string(k) + " = " +
+                       std::to_string(value));
+          Bytes bytes = p.uasset;
+          SetWord(bytes, counts + 4 * k, static_cast<uint32_t>(value));
+          const PackageHeader h = Read(bytes);
+          EXPECT_FALSE(h.recognised && Covers(h, layout)) << Describe(h);
+        }
+      }
+    }
+  }
+}
+
+// Data resources (UE5 1009 on): int32 version, int32 count, then entries of 44 bytes (version
+// 1) or 45 (version 2: a byte more behind the first flags). The builder writes version 1 with
+// one entry; here its entry and the zero padding behind it become two entries of version 2 up
+// to TotalHeaderSize, the second with legacy flags whose high bytes are set, so that a reading
+// of 44 bytes an entry would leave two bytes that are not padding. Read as version 1, the same
+// bytes leave them too.
+TEST(HeaderReader, ReadsDataResourcesOfEitherVersionWholeAndNoFurther) {
+  for (const char* label : {"5.3-bulk", "5.6-split-bulk"}) {
+    SCOPED_TRACE(label);
+    vantrel_test::PackagePlan plan =
+        vantrel_test::StandardPlan(vantrel_test::LayoutNamed(label), "Chars", "Hero", 2, 7);
+    plan.headerPadding = 46;  // 44 + 46 = two entries of 45 bytes
+    const RealPackage p = vantrel_test::BuildRealPackage(plan);
+    ASSERT_TRUE(Read(p.uasset).recognised) << Describe(Read(p.uasset));
+    uint32_t table = 0;
+    for (const RealPackage::Table& t : p.tables) {
+      if (t.name == "DataResources") table = t.start;
+    }
+    ASSERT_NE(table, 0u);
+    ASSERT_EQ(Word(p.uasset, table), 1u);
+    ASSERT_EQ(Word(p.uasset, table + 4), 1u);
+    ASSERT_EQ(table + 8 + 44 + 46, p.totalHeaderSize);
+    // A version 2 entry from the version 1 entry: the byte behind its flags inserted.
+    const auto begin = p.uasset.begin() + table + 8;
+    Bytes entry(begin, begin + 4);
+    entry.push_back('\x01');
+    entry.insert(entry.end(), begin + 4, begin + 44);
+    Bytes second = entry;
+    SetWord(second, 41, 0x01010000);  // legacy flags
+    Bytes two = p.uasset;
+    std::copy(entry.begin(), entry.end(), two.begin() + table + 8);
+    std::copy(second.begin(), second.end(), two.begin() + table + 8 + 45);
+    struct Case {
+      const char* what;
+      uint32_t version;
+      uint32_t count;
+      bool recognised;
+    };
+    const Case cases[] = {
+        {"version 2, two entries up to TotalHeaderSize", 2, 2, true},
+        {"version 2, one entry and bytes that are not padding", 2, 1, false},
+        {"version 2, three entries: past TotalHeaderSize", 2, 3, false},
+        {"version 1, two entries and bytes that are not padding", 1, 2, false},
+        {"version 3", 3, 2, false},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Bytes bytes = two;
+      SetWord(bytes, table, c.version);
+      SetWord(bytes, table + 4, c.count);
+      const PackageHeader h = Read(bytes);
+      EXPECT_EQ(h.recognised, c.recognised) << Describe(h);
     }
   }
 }

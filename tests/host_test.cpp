@@ -39,7 +39,8 @@ HostRun RunHost(const std::string& arguments) {
   while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) run.out.append(chunk, got);
   std::string lines;
   for (size_t i = 0; i < run.out.size(); ++i) {
-    if (run.out[i] != '\r' || i + 1 >= run.out.size() || run.out[i + 1] != '\n') lines += run.out[i];
+    if (run.out[i] != '\r' || i + 1 >= run.out.size() || run.out[i + 1] != '\n')
+      lines += run.out[i];
   }
   run.out = lines;
 #if defined(_WIN32)
@@ -61,7 +62,8 @@ class Host : public ::testing::Test {
   }
   TempFolder folder;
   const vantrel_test::Package first = BuildPackage({"/Game/Characters/Hero", "Hero", "None"});
-  const vantrel_test::Package second = BuildPackage({"/Game/Characters/Villain", "Villain", "None"});
+  const vantrel_test::Package second =
+      BuildPackage({"/Game/Characters/Villain", "Villain", "None"});
   const std::string hero = folder / "Hero.uasset";
   const std::string villain = folder / "Villain.uasset";
   const std::string output = folder / "Out.uasset";
@@ -75,14 +77,17 @@ TEST_F(Host, RenamesAndExitsWithZero) {
   const std::string libraryLines = "VantrelLib.RenameUasset: Wrote " + output + "\n";
   EXPECT_EQ(run.out.substr(0, libraryLines.size()), libraryLines);
   EXPECT_EQ(run.out.substr(libraryLines.size()).rfind("Check of the output:\n", 0), 0u) << run.out;
-  EXPECT_EQ(vantrel_test::ReadFile(output), vantrel_test::ExpectedRename(first, 0, 1, second, 0, 1));
+  EXPECT_EQ(vantrel_test::ReadFile(output),
+            vantrel_test::ExpectedRename(first, 0, 1, second, 0, 1));
 }
 
 TEST_F(Host, SummarySaysWhatChanged) {
-  const HostRun run = RunHost("--summary " + Quoted(hero) + " " + Quoted(villain) + " " + Quoted(output));
+  const HostRun run =
+      RunHost("--summary " + Quoted(hero) + " " + Quoted(villain) + " " + Quoted(output));
   EXPECT_EQ(run.exitCode, 0);
   const std::string sizes = villain + ": " + std::to_string(second.bytes.size()) + " bytes\n" +
-                            output + ": " + std::to_string(second.bytes.size() - 6) + " bytes (-6)\n";
+                            output + ": " + std::to_string(second.bytes.size() - 6) +
+                            " bytes (-6)\n";
   EXPECT_NE(run.out.find(sizes), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("(package summary)"), std::string::npos) << run.out;
 }

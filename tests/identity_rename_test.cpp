@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "base/utf.h"
 #include "capture.h"
 #include "expected_rename.h"
 #include "family_plan.h"
@@ -72,27 +73,27 @@ TEST(IdentityRules, WholePartsAndNameNumbers) {
   } parts[] = {
       {u"Hero", u"Hero", {0}},
       {u"Default__Hero_C", u"Hero", {9}},
-      {u"SKEL_hero_C", u"Hero", {5}},           // letter case ignored
+      {u"SKEL_hero_C", u"Hero", {5}},  // letter case ignored
       {u"ExecuteUbergraph_Hero", u"Hero", {17}},
       {u"E_Hero::E_Hero_MAX", u"E_Hero", {0, 8}},
-      {u"HeroBox", u"Hero", {}},                // a prefix of another word
+      {u"HeroBox", u"Hero", {}},  // a prefix of another word
       {u"SuperHero", u"Hero", {}},
-      {u"Hero2", u"Hero", {}},                  // a digit goes with the word
-      {u"H\u00e9roHero", u"Hero", {}},           // so does a letter above 0x7F
+      {u"Hero2", u"Hero", {}},          // a digit goes with the word
+      {u"H\u00e9roHero", u"Hero", {}},  // so does a letter above 0x7F
       {u"/Game/Chars/Hero.Hero_C", u"Hero", {12, 17}},
       {u"", u"Hero", {}},
   };
   for (const auto& c : parts) {
-    EXPECT_EQ(vantrel::WholeParts(c.text, c.part), c.at) << vantrel::Utf8FromName(c.text);
+    EXPECT_EQ(vantrel::WholeParts(c.text, c.part), c.at) << vantrel::Utf8FromUtf16(c.text);
   }
   const struct {
     const char16_t* name;
     bool numbered;
-  } numbers[] = {{u"M_Cube_1", true},  {u"M_Cube_0", true},   {u"Cube_12", true},
-                 {u"M_Cube_01", false}, {u"M_Cube", false},   {u"Cube1", false},
-                 {u"_1", true},        {u"M_Cube_", false},  {u"Hero_C", false}};
+  } numbers[] = {{u"M_Cube_1", true},   {u"M_Cube_0", true}, {u"Cube_12", true},
+                 {u"M_Cube_01", false}, {u"M_Cube", false},  {u"Cube1", false},
+                 {u"_1", true},         {u"M_Cube_", false}, {u"Hero_C", false}};
   for (const auto& c : numbers) {
-    EXPECT_EQ(vantrel::EndsInNameNumber(c.name), c.numbered) << vantrel::Utf8FromName(c.name);
+    EXPECT_EQ(vantrel::EndsInNameNumber(c.name), c.numbered) << vantrel::Utf8FromUtf16(c.name);
   }
 }
 
@@ -126,19 +127,22 @@ TEST(IdentityRename, WhereTheTwoStringsAreTheIdentityTheOutputIsAsBefore) {
                                                   static_cast<unsigned int>(p.uasset.size()), pos1,
                                                   pos2, &ignored);
         const auto entry = [&](const std::string& name) {
-          const size_t i = std::find(plan.names.begin(), plan.names.end(), name) - plan.names.begin();
+          const size_t i =
+              std::find(plan.names.begin(), plan.names.end(), name) - plan.names.begin();
           return i < plan.names.size() ? p.nameEntries[i] : 0u;
         };
         const unsigned int path = entry(plan.packageName), object = entry(base);
         return (*pos1 == path && *pos2 == object) || (*pos1 == object && *pos2 == path);
       };
       unsigned int f1 = 0, f2 = 0, s1 = 0, s2 = 0;
-      if (!found(first, a, pair.firstBase, &f1, &f2) || !found(second, b, pair.secondBase, &s1, &s2)) {
+      if (!found(first, a, pair.firstBase, &f1, &f2) ||
+          !found(second, b, pair.secondBase, &s1, &s2)) {
         continue;
       }
       const Outcome o = Rename(first, pair.firstBase, second, pair.secondBase);
       EXPECT_EQ(o.result, 1) << o.printed;
-      EXPECT_TRUE(o.output == vantrel_test::ExpectedEntrySplice(first.uasset, f1, f2, second, s1, s2));
+      EXPECT_TRUE(o.output ==
+                  vantrel_test::ExpectedEntrySplice(first.uasset, f1, f2, second, s1, s2));
       ++compared;
     }
   }
@@ -156,7 +160,8 @@ int32_t NameIndex(PackagePlan& plan, const std::string& name) {
 
 // An import of the package at path and, when object is given, of its object of that name.
 void AddImport(PackagePlan& plan, const std::string& path, const std::string& object = "") {
-  const int32_t core = NameIndex(plan, "/Script/CoreUObject"), engine = NameIndex(plan, "/Script/Engine");
+  const int32_t core = NameIndex(plan, "/Script/CoreUObject"),
+                engine = NameIndex(plan, "/Script/Engine");
   plan.imports.push_back({core, NameIndex(plan, "Package"), NameIndex(plan, path), 0});
   const int32_t outer = -static_cast<int32_t>(plan.imports.size());
   if (!object.empty()) {
@@ -171,9 +176,9 @@ TEST(IdentityRename, RefusalsSayWhichPackageAndWhy) {
   const struct {
     const char* what;
     void (*change)(PackagePlan& hero, PackagePlan& villain);
-    const char* line;   // the format of the last line printed
-    bool aboutFirst;    // its path is the first package's
-    const char* name;   // its second argument, when it has one
+    const char* line;  // the format of the last line printed
+    bool aboutFirst;   // its path is the first package's
+    const char* name;  // its second argument, when it has one
     bool ue4Only;
   } cases[] = {
       {"an own name is an import's too",
@@ -213,14 +218,16 @@ TEST(IdentityRename, RefusalsSayWhichPackageAndWhy) {
     for (const auto& c : cases) {
       if (c.ue4Only && layout.ue5Version != 0) continue;
       SCOPED_TRACE(std::string(label) + ", " + c.what);
-      PackagePlan hero = vantrel_test::StandardPlan(layout, "Chars", "Hero", layout.standardExports, 3);
+      PackagePlan hero =
+          vantrel_test::StandardPlan(layout, "Chars", "Hero", layout.standardExports, 3);
       PackagePlan villain =
           vantrel_test::StandardPlan(layout, "Chars", "Villain", layout.standardExports, 5);
       c.change(hero, villain);
       const RealPackage a = vantrel_test::BuildRealPackage(hero);
       const RealPackage b = vantrel_test::BuildRealPackage(villain);
       vantrel::PackageHeader h;
-      ASSERT_TRUE(vantrel::ReadPackageHeader(b.uasset.data(), static_cast<uint32_t>(b.uasset.size()), &h));
+      ASSERT_TRUE(
+          vantrel::ReadPackageHeader(b.uasset.data(), static_cast<uint32_t>(b.uasset.size()), &h));
       const std::string heroBase = hero.packageName.substr(hero.packageName.rfind('/') + 1);
       const Outcome o = Rename(a, heroBase, b, "Villain");
       EXPECT_EQ(o.result, 0);
@@ -266,8 +273,10 @@ TEST(IdentityRename, EveryFamilyComesOutAsTheBuilderWritesItUnderTheFirstsIdenti
         for (const auto& pair : pairs) {
           SCOPED_TRACE(layout.label + ", " + vantrel_test::FamilyLabel(family) + ", " +
                        pair.a.base + " <- " + pair.b.base + (twin ? "" : ", no path entry"));
-          const PackagePlan a = vantrel_test::FamilyPlan(layout, family, pair.a, 3, parent, {twin, ""});
-          const PackagePlan b = vantrel_test::FamilyPlan(layout, family, pair.b, 5, parent, {twin, ""});
+          const PackagePlan a =
+              vantrel_test::FamilyPlan(layout, family, pair.a, 3, parent, {twin, ""});
+          const PackagePlan b =
+              vantrel_test::FamilyPlan(layout, family, pair.b, 5, parent, {twin, ""});
           PackagePlan expected =
               vantrel_test::FamilyPlan(layout, family, pair.a, 5, parent, {twin, pair.b.base});
           expected.thumbnails = b.thumbnails;
@@ -308,8 +317,8 @@ TEST(IdentityRename, FamiliesThatAreRefused) {
         layout, Family::kMaterialInstance, {"Materials", "MI_Hero"}, 5, parent));
     o = Rename(material, "M_Hero", instance, "MI_Hero");
     EXPECT_EQ(o.result, 0);
-    EXPECT_EQ(LastLine(o.printed),
-              vantrel_test::Format(VANTREL_MSG_REFERS_TO_FIRST, o.secondCut, "/Game/Materials/M_Hero"));
+    EXPECT_EQ(LastLine(o.printed), vantrel_test::Format(VANTREL_MSG_REFERS_TO_FIRST, o.secondCut,
+                                                        "/Game/Materials/M_Hero"));
   }
 }
 
@@ -318,7 +327,8 @@ TEST(IdentityRename, FamiliesThatAreRefused) {
 // renamed, the thumbnail's offset moving with the names in front of it.
 TEST(IdentityRename, AnEditor414BlueprintWithItsThumbnail) {
   const Layout layout{"editor-4.14", -7, 508, 0, false, false};
-  const auto plan = [&](const vantrel_test::Identity& id, uint32_t seed, const std::string& content) {
+  const auto plan = [&](const vantrel_test::Identity& id, uint32_t seed,
+                        const std::string& content) {
     PackagePlan p = vantrel_test::FamilyPlan(layout, vantrel_test::Family::kBlueprint, id, seed,
                                              {"Materials", "M_Base"}, {true, content});
     p.softPackageReferences.clear();

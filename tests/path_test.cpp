@@ -54,14 +54,8 @@ TEST(TurnPathIntoFilename, MovesPastTheLastSeparatorOfEitherKind) {
     const char* name;
   };
   const Case cases[] = {
-      {"C:\\mods\\Hero", "Hero"},
-      {"a/b\\c", "c"},
-      {"a\\b/c", "c"},
-      {"Hero", "Hero"},
-      {"C:Hero", "C:Hero"},
-      {"C:\\mods\\", ""},
-      {"/", ""},
-      {"", ""},
+      {"C:\\mods\\Hero", "Hero"}, {"a/b\\c", "c"},    {"a\\b/c", "c"}, {"Hero", "Hero"},
+      {"C:Hero", "C:Hero"},       {"C:\\mods\\", ""}, {"/", ""},       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(FileName(c.path), c.name) << c.path;
 }

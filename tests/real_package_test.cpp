@@ -18,7 +18,9 @@
 #include "damaged_package.h"
 #include "files.h"
 #include "name_hash.h"
-#include "package/layout.h"
+#include "base/utf.h"
+#include "package/fixed_positions.h"
+#include "package/name_hash.h"
 
 namespace {
 
@@ -31,40 +33,16 @@ using vantrel_test::PackagePlan;
 using vantrel_test::RealPackage;
 using vantrel_test::StandardPlan;
 
-// Bit by bit, without tables: the zlib CRC-32 and the older most-significant-bit-first CRC the
-// name map's two hashes are made with.
-uint32_t Crc32(const unsigned char* p, size_t n) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < n; ++i) {
-    crc ^= p[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-  }
-  return ~crc;
-}
+// The walker's name hashes: the test kit's, worked out one byte at a time from the format's
+// description (the builder writes the library's). An ANSI name updates the older CRC with one
+// byte per character, a UTF-16 one with two.
+uint16_t CaseHash(const std::u16string& name) { return vantrel_test::CasePreservingNameHash(name); }
 
-// Over a name's UTF-16 units (an ASCII name: one unit per byte).
-uint16_t CaseHash(const std::u16string& name) {
-  std::vector<unsigned char> units;
-  for (char16_t c : name) units.insert(units.end(), {uint8_t(c), uint8_t(c >> 8), 0, 0});
-  return static_cast<uint16_t>(Crc32(units.data(), units.size()));
-}
-
-uint32_t OlderCrcStep(uint32_t h, unsigned char byte) {
-  uint32_t entry = (h ^ byte) & 0xFF;
-  entry <<= 24;
-  for (int k = 0; k < 8; ++k) entry = (entry << 1) ^ ((entry & 0x80000000u) ? 0x04C11DB7u : 0);
-  return (h >> 8) ^ entry;
-}
-
-// An ANSI name updates with one byte per character, a UTF-16 one with two.
 uint16_t NoCaseHash(const std::u16string& name, bool utf16) {
-  uint32_t h = 0;
-  for (char16_t c : name) {
-    if (c >= 'a' && c <= 'z') c = char16_t(c - 32);
-    h = OlderCrcStep(h, uint8_t(c));
-    if (utf16) h = OlderCrcStep(h, uint8_t(c >> 8));
-  }
-  return static_cast<uint16_t>(h);
+  if (utf16) return vantrel_test::NonCasePreservingNameHash(name);
+  std::string ansi;
+  for (char16_t c : name) ansi.push_back(static_cast<char>(c));
+  return vantrel_test::NonCasePreservingNameHash(ansi);
 }
 
 std::u16string Units(const std::string& ansi) {
@@ -73,8 +51,16 @@ std::u16string Units(const std::string& ansi) {
   return u;
 }
 
-uint16_t CaseHash(const std::string& name) { return CaseHash(Units(name)); }
-uint16_t NoCaseHash(const std::string& name) { return NoCaseHash(Units(name), false); }
+// The library's hashes of a name as a package stores it.
+vantrel::NameHashes LibraryHashes(const std::string& ansi) {
+  return vantrel::HashNarrowName(reinterpret_cast<const unsigned char*>(ansi.data()),
+                                 static_cast<uint32_t>(ansi.size()));
+}
+vantrel::NameHashes LibraryHashes(const std::u16string& units) {
+  std::vector<unsigned char> stored;
+  for (char16_t c : units) stored.insert(stored.end(), {uint8_t(c), uint8_t(c >> 8)});
+  return vantrel::HashWideName(stored.data(), static_cast<uint32_t>(units.size()));
+}
 
 std::string Utf8(const std::u16string& units) {
   std::string s;
@@ -92,7 +78,7 @@ std::string Utf8(const std::u16string& units) {
 
 TEST(NameHash, CheckCrcsAreTheStandardOnes) {
   const unsigned char check[] = "123456789";
-  EXPECT_EQ(0xCBF43926u, Crc32(check, 9));
+  EXPECT_EQ(0xCBF43926u, vantrel_test::Crc32(check, 9));
 }
 
 // Values worked out apart from this code (by a script from the format's description).
@@ -108,10 +94,10 @@ TEST(NameHash, KnownNames) {
                         {"/Game/Chars/Villain", 0xAA09, 0x1E6D}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.noCase, NoCaseHash(c.name));
-    EXPECT_EQ(c.withCase, CaseHash(c.name));
     EXPECT_EQ(c.noCase, vantrel_test::NonCasePreservingNameHash(c.name));
     EXPECT_EQ(c.withCase, vantrel_test::CasePreservingNameHash(c.name));
+    EXPECT_EQ(c.noCase, LibraryHashes(c.name).nonCasePreserving);
+    EXPECT_EQ(c.withCase, LibraryHashes(c.name).casePreserving);
   }
 }
 
@@ -125,11 +111,11 @@ TEST(NameHash, KnownUtf16Names) {
                         {u"\u0414\u0440\u0430\u043A\u043E\u043D", 0x3A90, 0x47BE}};
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.name));
-    EXPECT_EQ(c.noCase, NoCaseHash(c.name, true));
-    EXPECT_EQ(c.withCase, CaseHash(c.name));
     EXPECT_EQ(c.noCase, vantrel_test::NonCasePreservingNameHash(c.name));
     EXPECT_EQ(c.withCase, vantrel_test::CasePreservingNameHash(c.name));
-    EXPECT_EQ(c.name, vantrel_test::Utf16FromUtf8(Utf8(c.name)));
+    EXPECT_EQ(c.noCase, LibraryHashes(c.name).nonCasePreserving);
+    EXPECT_EQ(c.withCase, LibraryHashes(c.name).casePreserving);
+    EXPECT_EQ(c.name, vantrel::Utf16FromUtf8(Utf8(c.name)));
   }
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/messages.h"
-#include "package/layout.h"
+#include "package/fixed_positions.h"
 #include "package_builder.h"
 #include "capture.h"
 #include "expected_rename.h"
@@ -23,10 +23,10 @@
 
 namespace {
 
-using vantrel_test::Bytes;
 using vantrel_test::BuildPackage;
-using vantrel_test::Format;
+using vantrel_test::Bytes;
 using vantrel_test::CaptureStdout;
+using vantrel_test::Format;
 using vantrel_test::Library;
 using vantrel_test::Package;
 using vantrel_test::TempFolder;
@@ -69,41 +69,80 @@ struct RenameCase {
 TEST(RenameUasset, WritesTheSecondPackageUnderTheFirstsNames) {
   const std::vector<std::string> hero = {"/Game/Chars/Hero", "Hero", "/Script/Engine"};
   const std::vector<RenameCase> cases = {
-      {"equal lengths change no header word", "Hero.uasset", hero, "Hulk.uasset",
-       {"/Game/Chars/Hulk", "Hulk", "/Script/Engine"}, nullptr, 0, "",
+      {"equal lengths change no header word",
+       "Hero.uasset",
+       hero,
+       "Hulk.uasset",
+       {"/Game/Chars/Hulk", "Hulk", "/Script/Engine"},
+       nullptr,
+       0,
+       "",
        [](const Bytes& second, const Bytes& out) {
          ASSERT_EQ(out.size(), second.size());
-         for (uint32_t at : vantrel::kHeaderPatchOffsets) EXPECT_EQ(Word(out, at), Word(second, at));
+         for (uint32_t at : vantrel::kHeaderPatchOffsets)
+           EXPECT_EQ(Word(out, at), Word(second, at));
        }},
-      {"entries 3 bytes longer each", "Villain.uasset",
-       {"/Game/Chars/Villain", "Villain", "/Script/Engine"}, "Hero.uasset", hero, nullptr, 6, "",
+      {"entries 3 bytes longer each",
+       "Villain.uasset",
+       {"/Game/Chars/Villain", "Villain", "/Script/Engine"},
+       "Hero.uasset",
+       hero,
+       nullptr,
+       6,
+       "",
        nullptr},
-      {"entries 2 bytes shorter each, with wrap-around", "He.uasset",
-       {"/Game/Chars/He", "He", "/Script/Engine"}, "Hero.uasset", hero,
+      {"entries 2 bytes shorter each, with wrap-around",
+       "He.uasset",
+       {"/Game/Chars/He", "He", "/Script/Engine"},
+       "Hero.uasset",
+       hero,
        [](Package& p) {
          vantrel_test::SetWord(p.bytes, 69, 0x300);
          vantrel_test::SetWord(p.bytes, 81, 2);
        },
-       -4, "",
+       -4,
+       "",
        [](const Bytes&, const Bytes& out) {
          EXPECT_EQ(Word(out, 69), 0x2FCu);
          EXPECT_EQ(Word(out, 81), 0xFFFFFFFEu);
        }},
-      {"odd-aligned word with carries", "Villain.uasset",
-       {"/Game/Chars/Villain", "Villain", "/Script/Engine"}, "Hero.uasset", hero,
-       [](Package& p) { vantrel_test::SetWord(p.bytes, 165, 0x00FFFFFD); }, 6, "",
+      {"odd-aligned word with carries",
+       "Villain.uasset",
+       {"/Game/Chars/Villain", "Villain", "/Script/Engine"},
+       "Hero.uasset",
+       hero,
+       [](Package& p) { vantrel_test::SetWord(p.bytes, 165, 0x00FFFFFD); },
+       6,
+       "",
        [](const Bytes&, const Bytes& out) { EXPECT_EQ(Word(out, 165), 0x01000003u); }},
-      {"indirect word on a header word is shifted twice", "Villain.uasset",
-       {"/Game/Chars/Villain", "Villain", "/Script/Engine"}, "Hero.uasset", hero,
-       [](Package& p) { vantrel_test::SetWord(p.bytes, 61, 165 - 32); }, 6, "",
-       [](const Bytes& second, const Bytes& out) { EXPECT_EQ(Word(out, 165), Word(second, 165) + 12); }},
-      {"a third string is reported, the first two are used", "Villain.uasset",
-       {"/Game/Chars/Villain", "Villain", "/Script/Engine"}, "Hero.uasset",
-       {"/Game/Chars/Hero", "Hero", "/Game/Chars/HeroMaterial"}, nullptr, 6,
-       VANTREL_MSG_MORE_THAN_TWO, nullptr},
-      {"a longer string holding the name stands first", "Hero.uasset",
-       {"/Game/Chars/HeroMesh", "/Game/Chars/Hero", "Hero"}, "Hulk.uasset",
-       {"/Game/Chars/Hulk", "Hulk", "/Script/Engine"}, nullptr, 16, VANTREL_MSG_MORE_THAN_TWO,
+      {"indirect word on a header word is shifted twice",
+       "Villain.uasset",
+       {"/Game/Chars/Villain", "Villain", "/Script/Engine"},
+       "Hero.uasset",
+       hero,
+       [](Package& p) { vantrel_test::SetWord(p.bytes, 61, 165 - 32); },
+       6,
+       "",
+       [](const Bytes& second, const Bytes& out) {
+         EXPECT_EQ(Word(out, 165), Word(second, 165) + 12);
+       }},
+      {"a third string is reported, the first two are used",
+       "Villain.uasset",
+       {"/Game/Chars/Villain", "Villain", "/Script/Engine"},
+       "Hero.uasset",
+       {"/Game/Chars/Hero", "Hero", "/Game/Chars/HeroMaterial"},
+       nullptr,
+       6,
+       VANTREL_MSG_MORE_THAN_TWO,
+       nullptr},
+      {"a longer string holding the name stands first",
+       "Hero.uasset",
+       {"/Game/Chars/HeroMesh", "/Game/Chars/Hero", "Hero"},
+       "Hulk.uasset",
+       {"/Game/Chars/Hulk", "Hulk", "/Script/Engine"},
+       nullptr,
+       16,
+       VANTREL_MSG_MORE_THAN_TWO,
        nullptr},
   };
   for (const RenameCase& c : cases) {
@@ -230,8 +269,8 @@ TEST_F(RenamePaths, OneStringAsInputAndOutputWritesToTheCutPath) {
 }
 
 TEST_F(RenamePaths, AnOutputPathNamingAnInputReplacesIt) {
-  const Outcome o = Rename(folder / "Hero.uasset", folder / "Villain.uasset",
-                           folder / "Villain.uasset");
+  const Outcome o =
+      Rename(folder / "Hero.uasset", folder / "Villain.uasset", folder / "Villain.uasset");
   EXPECT_EQ(o.result, 1);
   const std::vector<std::string> a = {"/Game/Hero", "Hero"}, b = {"/Game/Villain", "Villain"};
   EXPECT_EQ(vantrel_test::ReadFile(folder / "Villain.uasset"),
@@ -258,7 +297,8 @@ TEST_F(RenamePaths, AMissingOutputFolderIsAnOpenFailure) {
 
 TEST_F(RenamePaths, AnOutputPathThatIsAFolderIsAnOpenFailure) {
   std::filesystem::create_directory(folder / "Out.uasset");
-  const Outcome o = Rename(folder / "Hero.uasset", folder / "Villain.uasset", folder / "Out.uasset");
+  const Outcome o =
+      Rename(folder / "Hero.uasset", folder / "Villain.uasset", folder / "Out.uasset");
   EXPECT_EQ(o.result, 0);
   EXPECT_EQ(o.printed, Format(VANTREL_MSG_OPEN_FAILED, folder / "Out.uasset"));
   EXPECT_EQ(folder.Names().size(), 3u);
@@ -292,20 +332,24 @@ TEST(RenameUasset, RefusesPackagesWhoseLayoutDoesNotFit) {
   const auto fixed = [](uint32_t v) { return [v](const Package&) { return v; }; };
   const auto pastEnd = [](const Package& p) { return static_cast<uint32_t>(p.bytes.size()); };
   const auto overlap = [](const Package& p) { return p.entries[1] - p.entries[0] - 7; };
-  const auto tableAtEnd = [](const Package& p) { return static_cast<uint32_t>(p.bytes.size()) - 35; };
+  const auto tableAtEnd = [](const Package& p) {
+    return static_cast<uint32_t>(p.bytes.size()) - 35;
+  };
   const Case cases[] = {
       {"first entry runs past the end", withWord(heroNames, entry(0), pastEnd), villain, true},
       {"second entry of the first package runs past the end",
        withWord(heroNames, entry(1), fixed(0x00FFFFFF)), villain, true},
       {"first entry string at position 2",
-       [] { return Bytes(std::begin("a\0/Game/Hero\0\0Hero\0xxxx"), std::end("a\0/Game/Hero\0\0Hero\0xxxx") - 1); },
+       [] {
+         return Bytes(std::begin("a\0/Game/Hero\0\0Hero\0xxxx"),
+                      std::end("a\0/Game/Hero\0\0Hero\0xxxx") - 1);
+       },
        villain, true},
-      {"entry of the second package runs past the end",
-       hero, withWord(villainNames, entry(1), pastEnd), false},
-      {"entries of the second package overlap",
-       hero, withWord(villainNames, entry(0), overlap), false},
-      {"indirect word past the end", hero, withWord(villainNames, fixed(61), tableAtEnd),
+      {"entry of the second package runs past the end", hero,
+       withWord(villainNames, entry(1), pastEnd), false},
+      {"entries of the second package overlap", hero, withWord(villainNames, entry(0), overlap),
        false},
+      {"indirect word past the end", hero, withWord(villainNames, fixed(61), tableAtEnd), false},
       {"indirect word position wraps around", hero,
        withWord(villainNames, fixed(61), fixed(0xFFFFFFF0u)), false},
       {"second package shorter than its header", hero,
@@ -320,9 +364,11 @@ TEST(RenameUasset, RefusesPackagesWhoseLayoutDoesNotFit) {
     TempFolder folder;
     vantrel_test::WriteFile(folder / "Hero.uasset", c.first());
     vantrel_test::WriteFile(folder / "Villain.uasset", c.second());
-    const Outcome o = Rename(folder / "Hero.uasset", folder / "Villain.uasset", folder / "Out.uasset");
+    const Outcome o =
+        Rename(folder / "Hero.uasset", folder / "Villain.uasset", folder / "Out.uasset");
     EXPECT_EQ(o.result, 0);
-    EXPECT_EQ(o.printed, Format(VANTREL_MSG_BAD_LAYOUT, folder / (c.blameFirst ? "Hero" : "Villain")));
+    EXPECT_EQ(o.printed,
+              Format(VANTREL_MSG_BAD_LAYOUT, folder / (c.blameFirst ? "Hero" : "Villain")));
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Hero.uasset", "Villain.uasset"}));
   }
 }
@@ -359,8 +405,8 @@ TEST_F(RenamePaths, AFailedWriteKeepsTheEarlierOutputAndLeavesNoTemporary) {
   EXPECT_EQ(std::string(printed.begin(), printed.end()),
             Format(VANTREL_MSG_WRITE_FAILED, folder / "Out.uasset"));
   EXPECT_EQ(vantrel_test::ReadFile(folder / "Out.uasset"), earlier);
-  EXPECT_EQ(folder.Names(),
-            (std::vector<std::string>{"Hero.uasset", "Out.uasset", "Villain.uasset", "stdout.txt"}));
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Hero.uasset", "Out.uasset", "Villain.uasset",
+                                                      "stdout.txt"}));
 }
 #endif
 

@@ -32,8 +32,8 @@
 
 namespace {
 
-using vantrel_test::Bytes;
 using vantrel_test::BuildPackage;
+using vantrel_test::Bytes;
 using vantrel_test::Format;
 using vantrel_test::Package;
 using vantrel_test::TempFolder;
@@ -427,8 +427,8 @@ TEST(Robustness, LongOutputPaths) {
   for (const Form form : forms) {
     for (const size_t length : {240, 247, 248, 250, 255, 259, 260, 261, 270, 280, 300}) {
       for (const bool withEarlier : {false, true}) {
-        SCOPED_TRACE(std::string(formNames[form]) + ", " + std::to_string(length) +
-                     " characters" + (withEarlier ? ", earlier output" : ""));
+        SCOPED_TRACE(std::string(formNames[form]) + ", " + std::to_string(length) + " characters" +
+                     (withEarlier ? ", earlier output" : ""));
         // Each round in a folder of its own; the output path leads there in its form.
         const std::string roundFolder = folder / ("r" + std::to_string(round++));
         const std::string separator(1, static_cast<char>(fs::path::preferred_separator));

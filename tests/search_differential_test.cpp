@@ -123,8 +123,8 @@ class FindTwoBatch {
       vantrel_reference::FindTwoStringPositions(d.name.c_str(), d.text.data(), Size(d.text),
                                                 &reference.pos1, &reference.pos2,
                                                 &reference.printed);
-      const std::string where = cases_[k].first + ": name " + Show(d.name) + ", text " +
-                                Show(d.text);
+      const std::string where =
+          cases_[k].first + ": name " + Show(d.name) + ", text " + Show(d.text);
       EXPECT_EQ(library[k].pos1, reference.pos1) << where;
       EXPECT_EQ(library[k].pos2, reference.pos2) << where;
       EXPECT_EQ(library[k].printed, reference.printed) << where;
@@ -262,8 +262,9 @@ TEST(SearchDifferential, RandomTexts) {
 // behind and in front of filler, which moves it across the scan's 16- and 32-byte steps.
 std::vector<std::pair<std::string, Draw>> HardCases() {
   std::vector<std::pair<std::string, Draw>> cases;
-  const auto add = [&](const std::string& what, const std::string& name,
-                       const std::string& text) { cases.push_back({what, {name, text}}); };
+  const auto add = [&](const std::string& what, const std::string& name, const std::string& text) {
+    cases.push_back({what, {name, text}});
+  };
   const std::string run(700, 'a');
   const std::string late = Repeat("ab", 8) + "aaab";
   add("run of the first byte, name ending otherwise", "aaaaaaaaaaaaab", run);
@@ -333,7 +334,9 @@ TEST(SearchDifferential, WesternLocale) {
   WesternLocale western;
   if (!western.available()) GTEST_SKIP() << "no single-byte Western locale here";
   const Alphabet alphabets[] = {
-      {"E-acute in both cases, e, zeros", "\xC9\xE9\xC9\xE9" "eE\0"s},
+      {"E-acute in both cases, e, zeros",
+       "\xC9\xE9\xC9\xE9"
+       "eE\0"s},
       {"accented letters, signs, separators", "\xC0\xE0\xD7\xF7\xDF/\\\0"s},
   };
   Random random(77);
@@ -416,7 +419,8 @@ TEST(TwoWayFind, FindsTheLeftmostMatch) {
       std::string text;
       const size_t length = random.Below(300);
       while (text.size() < length) {
-        text += random.Below(4) == 0 ? name : std::string(1, alphabet[random.Below(alphabet.size())]);
+        text +=
+            random.Below(4) == 0 ? name : std::string(1, alphabet[random.Below(alphabet.size())]);
       }
       for (char& c : text) {
         if (random.Below(5) == 0) c = OtherForm(c);

@@ -65,8 +65,8 @@ Search FindTwo(const std::string& name, const std::string& text) {
   const vantrel_test::Api& api = Library();  // loaded (and its attach line printed) first
   Search s{0xAAAAAAAAu, 0xBBBBBBBBu, ""};
   s.printed = CaptureStdout([&] {
-    api.FindTwoStringPositions(name.c_str(), text.data(),
-                                     static_cast<unsigned int>(text.size()), &s.pos1, &s.pos2);
+    api.FindTwoStringPositions(name.c_str(), text.data(), static_cast<unsigned int>(text.size()),
+                               &s.pos1, &s.pos2);
   });
   return s;
 }

@@ -55,8 +55,8 @@ TEST(Exports, EachIsFoundByNameAndByItsOrdinalAtTheSameAddress) {
 TEST(Exports, UnmanagedDeleteOfNullDoesNothing) {
   void* module = nullptr;
   CaptureStdout([&] { module = vantrel_test::LoadLibraryModule(); });
-  auto release = reinterpret_cast<void (*)(void*)>(
-      vantrel_test::FindExport(module, "unmanaged_delete"));
+  auto release =
+      reinterpret_cast<void (*)(void*)>(vantrel_test::FindExport(module, "unmanaged_delete"));
   ASSERT_NE(release, nullptr);
   EXPECT_EQ(CaptureStdout([&] { release(nullptr); }), "");
   CaptureStdout([&] { vantrel_test::UnloadLibraryModule(module); });

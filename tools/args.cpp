@@ -14,10 +14,14 @@ struct Option {
 };
 
 const Option kOptions[] = {
-    {"--help", true, true, true},           {"--summary", true, false, false},
-    {"--no-companions", true, false, true}, {"--no-check", true, false, true},
-    {"--json", false, true, false},         {"--batch", true, false, true},
-    {"-j", false, false, true},             {"--jobs", false, false, true},
+    {"--help", true, true, true},
+    {"--summary", true, false, false},
+    {"--no-companions", true, false, true},
+    {"--no-check", true, false, true},
+    {"--json", false, true, false},
+    {"--batch", true, false, true},
+    {"-j", false, false, true},
+    {"--jobs", false, false, true},
     {"--as", false, true, false},
 };
 
@@ -62,7 +66,8 @@ bool Takes(const Option& option, Verb verb) {
 }
 
 bool ParseJobs(const std::string& text, unsigned* jobs) {
-  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) {
+  if (text.empty() || text.size() > 4 ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
     return false;
   }
   *jobs = static_cast<unsigned>(atoi(text.c_str()));
@@ -76,9 +81,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   size_t i = 0;
   if (!arguments.empty()) {
     const std::string& first = arguments[0];
-    if (first == "check") line.verb = Verb::kCheck, i = 1;
-    else if (first == "batch") line.verb = Verb::kBatch, i = 1;
-    else if (first == "rename") line.verb = Verb::kRename, i = 1;
+    if (first == "check")
+      line.verb = Verb::kCheck, i = 1;
+    else if (first == "batch")
+      line.verb = Verb::kBatch, i = 1;
+    else if (first == "rename")
+      line.verb = Verb::kRename, i = 1;
     else if (first == "help") {
       line.verb = Verb::kHelp;
       line.helpTopic = arguments.size() > 1 ? arguments[1] : "";
@@ -201,14 +209,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       break;
     case Verb::kBatch:
       if (line.paths.size() != 1) {
-        line.error = "batch takes one list file; got " + std::to_string(line.paths.size()) + " paths";
+        line.error =
+            "batch takes one list file; got " + std::to_string(line.paths.size()) + " paths";
       } else {
         line.list = line.paths[0];
         line.paths.clear();
       }
       break;
-    case Verb::kHelp:
-      break;
+    case Verb::kHelp: break;
   }
   return line;
 }

@@ -12,17 +12,17 @@ enum class Verb { kRename, kCheck, kBatch, kHelp };
 
 struct CommandLine {
   Verb verb = Verb::kRename;
-  std::string helpTopic;       // kHelp: "", "rename", "check" or "batch"
-  bool json = false;           // check --json
-  bool as = false;             // check --as FIRST SECOND: the plan of renaming SECOND as FIRST
-  std::string asFirst;         // its FIRST
-  bool summary = false;        // rename --summary
-  bool companions = true;      // --no-companions turns off
-  bool check = true;           // --no-check turns off
-  unsigned jobs = 0;           // batch -j N; 0: the processor count
-  std::string list;            // batch LIST
+  std::string helpTopic;   // kHelp: "", "rename", "check" or "batch"
+  bool json = false;       // check --json
+  bool as = false;         // check --as FIRST SECOND: the plan of renaming SECOND as FIRST
+  std::string asFirst;     // its FIRST
+  bool summary = false;    // rename --summary
+  bool companions = true;  // --no-companions turns off
+  bool check = true;       // --no-check turns off
+  unsigned jobs = 0;       // batch -j N; 0: the processor count
+  std::string list;        // batch LIST
   std::vector<std::string> paths;
-  std::string error;           // not empty: what is wrong with the command line
+  std::string error;  // not empty: what is wrong with the command line
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);

@@ -36,7 +36,8 @@ int RunBatch(const std::string& list, unsigned jobs, const RenameOptions& given)
   for (unsigned w = 0; w < jobs; ++w) {
     workers.emplace_back([&]() {
       for (size_t i; (i = next++) < lines.size();) {
-        RenameOutcome outcome = RunRename(lines[i].first, lines[i].second, lines[i].output, options);
+        RenameOutcome outcome =
+            RunRename(lines[i].first, lines[i].second, lines[i].output, options);
         std::lock_guard<std::mutex> hold(lock);
         outcomes[i] = std::move(outcome);
         done[i] = 1;
@@ -56,8 +57,8 @@ int RunBatch(const std::string& list, unsigned jobs, const RenameOptions& given)
       outcome = std::move(outcomes[i]);
     }
     if (progress) Progress("");
-    Out("line " + std::to_string(lines[i].number) + ": " + lines[i].first + " + " + lines[i].second +
-        " -> " + lines[i].output + "\n" + outcome.out);
+    Out("line " + std::to_string(lines[i].number) + ": " + lines[i].first + " + " +
+        lines[i].second + " -> " + lines[i].output + "\n" + outcome.out);
     if (!outcome.err.empty()) Err(outcome.err);
     if (outcome.written) {
       ++written;

@@ -13,7 +13,8 @@ std::vector<std::string> Fields(const std::string& line) {
   size_t start = 0;
   for (;;) {
     const size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    fields.push_back(
+        line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
     if (tab == std::string::npos) break;
     start = tab + 1;
   }
@@ -54,7 +55,8 @@ bool ReadBatchList(const std::string& path, std::vector<BatchLine>* lines,
     const std::vector<std::string> fields = Fields(line);
     if (fields.size() != 3) {
       skipped->push_back(where + "expected FIRST<TAB>SECOND<TAB>OUTPUT, found " +
-                         std::to_string(fields.size()) + " field" + (fields.size() == 1 ? "" : "s"));
+                         std::to_string(fields.size()) + " field" +
+                         (fields.size() == 1 ? "" : "s"));
       continue;
     }
     bool empty = false;

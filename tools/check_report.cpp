@@ -14,7 +14,8 @@ namespace {
 
 const unsigned char kPackageTag[4] = {0xC1, 0x83, 0x2A, 0x9E};
 
-void SetProblem(CheckReport* report, const std::string& what, uint64_t at, const std::string& file) {
+void SetProblem(CheckReport* report, const std::string& what, uint64_t at,
+                const std::string& file) {
   report->verdict = Verdict::kInconsistent;
   report->problem = what;
   report->problemAt = at;
@@ -57,15 +58,18 @@ void CheckExportData(const vantrel::PackageHeader& header, const std::vector<cha
   if (uexp == nullptr) {
     if (end > size) {
       report->split = true;
-      SetProblem(report, "the .uexp is missing: the export data runs to byte " +
-                             std::to_string(end) + " (as if .uasset and .uexp were one file), "
-                             "behind the end of the file", size, report->path);
+      SetProblem(report,
+                 "the .uexp is missing: the export data runs to byte " + std::to_string(end) +
+                     " (as if .uasset and .uexp were one file), "
+                     "behind the end of the file",
+                 size, report->path);
     }
     return;
   }
   if (static_cast<uint64_t>(header.totalHeaderSize) != size) {
-    SetProblem(report, "a .uexp lies beside a package whose header (TotalHeaderSize " +
-                           std::to_string(header.totalHeaderSize) + ") is not the whole file",
+    SetProblem(report,
+               "a .uexp lies beside a package whose header (TotalHeaderSize " +
+                   std::to_string(header.totalHeaderSize) + ") is not the whole file",
                static_cast<uint64_t>(header.totalHeaderSize), report->path);
     return;
   }
@@ -74,7 +78,8 @@ void CheckExportData(const vantrel::PackageHeader& header, const std::vector<cha
   std::vector<char> tail;
   std::string reason;
   bool tagged = false;
-  if (uexp->size >= 4 && ReadRange(uexp->path, uexp->size - 4, 4, &tail, &reason) && tail.size() == 4) {
+  if (uexp->size >= 4 && ReadRange(uexp->path, uexp->size - 4, 4, &tail, &reason) &&
+      tail.size() == 4) {
     tagged = memcmp(tail.data(), kPackageTag, 4) == 0;
   }
   const uint64_t dataEnd = tagged ? whole - 4 : whole;
@@ -87,26 +92,29 @@ void CheckExportData(const vantrel::PackageHeader& header, const std::vector<cha
   // does not say how much; from UE5 1009 the data resource table does, so a UE5 .uexp longer
   // than its export data needs that table.
   const bool ue5 = report->legacyFileVersion <= -8;
-  const bool bulkFollows = end < dataEnd && bulkStart >= 0 && static_cast<uint64_t>(bulkStart) == end &&
-                           (!ue5 || dataResources > 0);
+  const bool bulkFollows = end < dataEnd && bulkStart >= 0 &&
+                           static_cast<uint64_t>(bulkStart) == end && (!ue5 || dataResources > 0);
   if (end != dataEnd && !bulkFollows) {
-    SetProblem(report, "the export data ends at byte " + std::to_string(end - size) +
-                           " of the .uexp, which holds " + std::to_string(dataEnd - size) +
-                           " bytes" + (tagged ? " before its tag" : "") +
-                           (end < dataEnd ? ", and no bulk data accounts for the rest" : ""),
+    SetProblem(report,
+               "the export data ends at byte " + std::to_string(end - size) +
+                   " of the .uexp, which holds " + std::to_string(dataEnd - size) + " bytes" +
+                   (tagged ? " before its tag" : "") +
+                   (end < dataEnd ? ", and no bulk data accounts for the rest" : ""),
                std::min(end, dataEnd) - size, uexp->path);
     return;
   }
   if (bulkStart > 0 && static_cast<uint64_t>(bulkStart) < end) {
-    SetProblem(report, "BulkDataStartOffset (" + std::to_string(bulkStart) +
-                           ") lies in front of the end of the export data (" + std::to_string(end) + ")",
+    SetProblem(report,
+               "BulkDataStartOffset (" + std::to_string(bulkStart) +
+                   ") lies in front of the end of the export data (" + std::to_string(end) + ")",
                end, report->path);
   }
 }
 
 }  // namespace
 
-CheckReport CheckPackage(const std::string& path, const std::string& searchedName, PackageRead* read) {
+CheckReport CheckPackage(const std::string& path, const std::string& searchedName,
+                         PackageRead* read) {
   CheckReport report;
   report.path = path;
   report.searchedName = searchedName;
@@ -162,7 +170,8 @@ CheckReport CheckPackage(const std::string& path, const std::string& searchedNam
   if (!header.tagged) {
     SetProblem(&report, "not a package file: it does not start with the package tag", 0, path);
   } else if (!header.recognised) {
-    SetProblem(&report, header.problem.what != nullptr ? header.problem.what : "the header does not read",
+    SetProblem(&report,
+               header.problem.what != nullptr ? header.problem.what : "the header does not read",
                header.problem.at, path);
   } else {
     CheckExportData(header, data, &report);

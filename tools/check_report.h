@@ -22,7 +22,7 @@ enum class Verdict { kConsistent, kInconsistent, kUnreadable };
 struct CheckReport {
   std::string path;
   Verdict verdict = Verdict::kUnreadable;
-  std::string problem;   // the first problem found, or why the file cannot be read
+  std::string problem;  // the first problem found, or why the file cannot be read
   uint64_t problemAt = 0;
   bool problemHasPosition = false;
   std::string problemFile;  // the file the position counts in (the .uasset or the .uexp)
@@ -32,9 +32,9 @@ struct CheckReport {
   int32_t legacyFileVersion = 0;
   bool versioned = false;
   int32_t fileVersionUE4 = 0, fileVersionUE5 = 0;
-  std::string releases;            // "4.14", "4.16-4.27"; empty when no layout fits
-  std::string objectVersions;      // "UE4 508-509", "UE4 522, UE5 1009-1013"
-  bool layoutKnown = false;        // at least one layout fits
+  std::string releases;        // "4.14", "4.16-4.27"; empty when no layout fits
+  std::string objectVersions;  // "UE4 508-509", "UE4 522, UE5 1009-1013"
+  bool layoutKnown = false;    // at least one layout fits
   bool cooked = false;
   bool split = false;
   std::vector<Companion> companions;

@@ -40,7 +40,8 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 bool SameLetters(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (tolower(static_cast<unsigned char>(a[i])) != tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (tolower(static_cast<unsigned char>(a[i])) != tolower(static_cast<unsigned char>(b[i])))
+      return false;
   }
   return true;
 }
@@ -60,8 +61,9 @@ std::string IdentityLines(const IdentityFacts& id, const std::string& stem) {
     if (!SameLetters(id.objectName, stem)) text += " (not the file's name, " + stem + ")";
     text += "\n";
   }
-  if (!id.problem.empty()) text += (id.path.empty() ? "  identity:   " : "              ") +
-                                   std::string("problem: ") + id.problem + "\n";
+  if (!id.problem.empty())
+    text += (id.path.empty() ? "  identity:   " : "              ") + std::string("problem: ") +
+            id.problem + "\n";
   for (size_t i = 0; i < id.ownNames.size(); ++i) {
     text += (i == 0 ? "  own names:  " : "              ") + id.ownNames[i] + "\n";
   }
@@ -73,8 +75,9 @@ std::string IdentityLines(const IdentityFacts& id, const std::string& stem) {
 std::string SearchLine(const CheckReport& report) {
   const size_t hits = report.searchHits;
   std::string line = Quoted(SearchedName(report.path)) + " (the file name up to its first '.'): ";
-  line += hits == 0 ? "no string holds it" : hits == 1 ? "1 string holds it"
-                                                       : std::to_string(hits) + " strings hold it";
+  line += hits == 0   ? "no string holds it"
+          : hits == 1 ? "1 string holds it"
+                      : std::to_string(hits) + " strings hold it";
   line += hits >= 2 ? "; the library's rename needs two"
                     : "; the library's rename stops (\"Failed to find first or second occurance of "
                       "filename.\")";
@@ -89,7 +92,8 @@ std::string IdentityJson(const IdentityFacts& id) {
   object.Raw("pathEntry", found && id.pathEntry >= 0 ? std::to_string(id.pathEntry) : "null");
   object.Bool("pathInSummary", id.pathInSummary);
   std::string names = "[";
-  for (const std::string& name : id.ownNames) names += (names.size() > 1 ? "," : "") + JsonString(name);
+  for (const std::string& name : id.ownNames)
+    names += (names.size() > 1 ? "," : "") + JsonString(name);
   object.Raw("ownNames", names + "]");
   if (id.problem.empty()) {
     object.Raw("problem", "null");
@@ -115,7 +119,8 @@ std::string VerdictLine(const CheckReport& report) {
 
 std::string ReportText(const CheckReport& report) {
   std::string text = report.path + "\n";
-  if (report.verdict == Verdict::kUnreadable) return text + "  verdict:    " + VerdictLine(report) + "\n";
+  if (report.verdict == Verdict::kUnreadable)
+    return text + "  verdict:    " + VerdictLine(report) + "\n";
   text += "  size:       " + std::to_string(report.size) + " bytes\n";
   text += "  layout:     " + LayoutLine(report) + "\n";
   if (report.companions.empty()) {
@@ -123,8 +128,8 @@ std::string ReportText(const CheckReport& report) {
   } else {
     for (size_t i = 0; i < report.companions.size(); ++i) {
       text += i == 0 ? "  companions: " : "              ";
-      text += NamePart(report.companions[i].path) + " (" + std::to_string(report.companions[i].size) +
-              " bytes)\n";
+      text += NamePart(report.companions[i].path) + " (" +
+              std::to_string(report.companions[i].size) + " bytes)\n";
     }
   }
   text += IdentityLines(report.identity, Stem(report.path));

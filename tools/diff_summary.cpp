@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "package/layout.h"
+#include "package/fixed_positions.h"
 
 namespace vantrel_cli {
 
@@ -71,10 +71,12 @@ std::vector<Place> FindPlaces(const std::vector<char>& before, const std::vector
 }  // namespace
 
 std::string SummaryText(const std::string& beforeName, const std::vector<char>& before,
-                        const std::string& afterName, const std::vector<char>& after, int maxPlaces) {
+                        const std::string& afterName, const std::vector<char>& after,
+                        int maxPlaces) {
   std::string out;
   char line[512];
-  const long long change = static_cast<long long>(after.size()) - static_cast<long long>(before.size());
+  const long long change =
+      static_cast<long long>(after.size()) - static_cast<long long>(before.size());
   out += beforeName + ": " + std::to_string(before.size()) + " bytes\n";
   snprintf(line, sizeof line, " bytes (%+lld)\n", change);
   out += afterName + ": " + std::to_string(after.size()) + line;
@@ -93,8 +95,9 @@ std::string SummaryText(const std::string& beforeName, const std::vector<char>& 
       snprintf(line, sizeof line, "  at 0x%06zx%s: %zu byte%s changed\n", p.after, where,
                p.afterLength, p.afterLength == 1 ? "" : "s");
     } else {
-      snprintf(line, sizeof line, "  at 0x%06zx%s: %zu byte%s in place of %zu at 0x%06zx\n", p.after,
-               where, p.afterLength, p.afterLength == 1 ? "" : "s", p.beforeLength, p.before);
+      snprintf(line, sizeof line, "  at 0x%06zx%s: %zu byte%s in place of %zu at 0x%06zx\n",
+               p.after, where, p.afterLength, p.afterLength == 1 ? "" : "s", p.beforeLength,
+               p.before);
     }
     out += line;
   }

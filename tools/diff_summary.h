@@ -11,7 +11,8 @@ namespace vantrel_cli {
 // found by walking both files and re-aligning after each change (which finds replaced name
 // entries of another length as well as shifted header words). Lists at most maxPlaces.
 std::string SummaryText(const std::string& beforeName, const std::vector<char>& before,
-                        const std::string& afterName, const std::vector<char>& after, int maxPlaces);
+                        const std::string& afterName, const std::vector<char>& after,
+                        int maxPlaces);
 
 }  // namespace vantrel_cli
 

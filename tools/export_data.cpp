@@ -30,8 +30,8 @@ std::string ExportDataText(const std::string& beforeName, const std::vector<char
   vantrel::PackageHeader a, b;
   if (!Read(before, &a) || !Read(after, &b)) return std::string();
   if (a.exports.size() != b.exports.size()) {
-    return "export data: " + std::to_string(b.exports.size()) + " exports, " + beforeName + " has " +
-           std::to_string(a.exports.size()) + "\n";
+    return "export data: " + std::to_string(b.exports.size()) + " exports, " + beforeName +
+           " has " + std::to_string(a.exports.size()) + "\n";
   }
   uint64_t total = 0;
   for (size_t i = 0; i < a.exports.size(); ++i) {
@@ -41,7 +41,8 @@ std::string ExportDataText(const std::string& beforeName, const std::vector<char
     if (!here) return std::string();  // in the .uexp: compared as a file
     if (a.exports[i].serialSize != b.exports[i].serialSize ||
         memcmp(x, y, static_cast<size_t>(a.exports[i].serialSize)) != 0) {
-      return "export data: export " + std::to_string(i) + " is NOT the same as in " + beforeName + "\n";
+      return "export data: export " + std::to_string(i) + " is NOT the same as in " + beforeName +
+             "\n";
     }
     total += static_cast<uint64_t>(a.exports[i].serialSize);
   }

@@ -34,9 +34,9 @@ FILE* OpenToRead(const std::string& path) {
 #if defined(_WIN32)
 std::string SystemText(DWORD code) {
   wchar_t* text = nullptr;
-  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                 nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+  FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
   std::string result = text != nullptr ? WideToUtf8(text) : "error " + std::to_string(code);
   if (text != nullptr) LocalFree(text);
   while (!result.empty() && (result.back() == '\n' || result.back() == '\r' ||
@@ -108,7 +108,8 @@ bool ReadWhole(const std::string& path, std::vector<char>* bytes, std::string* r
   }
   char chunk[1 << 16];
   size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, in)) > 0) bytes->insert(bytes->end(), chunk, chunk + got);
+  while ((got = fread(chunk, 1, sizeof chunk, in)) > 0)
+    bytes->insert(bytes->end(), chunk, chunk + got);
   const bool failed = ferror(in) != 0;
   fclose(in);
   if (failed) *reason = "read error";
@@ -158,7 +159,7 @@ std::string WithExtension(const std::string& path, const std::string& extension)
 std::string WhyNotWritable(const std::string& path) {
   const Kind kind = KindOf(path);
   if (kind == Kind::kFolder) return "a folder has that name";
-  // An existing file must be one that could be written (the library refuses others too).
+    // An existing file must be one that could be written (the library refuses others too).
 #if defined(_WIN32)
   const DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
   if (kind == Kind::kFile && attributes != INVALID_FILE_ATTRIBUTES &&

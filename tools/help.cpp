@@ -26,7 +26,8 @@ const char kProgram[] =
     "be read or the command line is wrong).\n";
 
 const char kRename[] =
-    "Usage: vantrel-rename [rename] [--no-companions] [--no-check] [--summary] FIRST SECOND OUTPUT\n"
+    "Usage: vantrel-rename [rename] [--no-companions] [--no-check] [--summary] FIRST SECOND "
+    "OUTPUT\n"
     "\n"
     "Writes to OUTPUT a copy of the package SECOND that carries the identity of the package\n"
     "FIRST: SECOND's content under FIRST's name. Each package must name itself after its file\n"
@@ -79,7 +80,8 @@ const char kBatch[] =
     "\n"
     "Renames every line of the text file LIST: FIRST<TAB>SECOND<TAB>OUTPUT, paths in UTF-8,\n"
     "relative ones from the current folder. Lines starting with '#' and blank lines are skipped;\n"
-    "a malformed line, or one whose OUTPUT an earlier line writes, is reported with its number and\n"
+    "a malformed line, or one whose OUTPUT an earlier line writes, is reported with its number "
+    "and\n"
     "skipped. Each rename is done as by `vantrel-rename rename` (companions, check); the\n"
     "library's lines and the check's verdict are printed per line, in list order. On a terminal,\n"
     "stderr shows a progress line. A summary ends the run: \"118 written, 2 failed\".\n"

@@ -1,5 +1,7 @@
 #include "identity_facts.h"
 
+#include "base/utf.h"
+
 namespace vantrel_cli {
 
 namespace {
@@ -27,29 +29,34 @@ const char* IdentityProblemKind(vantrel::IdentityProblem problem) {
   return "";
 }
 
-std::string IdentityProblemWords(vantrel::IdentityProblem problem, const vantrel::PackageIdentity& id,
-                                 bool ue5, const std::string& fileStem) {
-  const std::string objectName = vantrel::Utf8FromName(id.objectName);
+std::string IdentityProblemWords(vantrel::IdentityProblem problem,
+                                 const vantrel::PackageIdentity& id, bool ue5,
+                                 const std::string& fileStem) {
+  const std::string objectName = vantrel::Utf8FromUtf16(id.objectName);
   switch (problem) {
     case vantrel::IdentityProblem::kNone: break;
     case vantrel::IdentityProblem::kNoOwnPath:
       if (ue5) {
-        return "the summary's PackageName, " + Quoted(vantrel::Utf8FromName(id.path)) +
+        return "the summary's PackageName, " + Quoted(vantrel::Utf8FromUtf16(id.path)) +
                ", is not a long package name (/Root/.../Name)";
       }
       return "no name is its own package path (a /Root/.../Name that no import or soft "
              "reference names, whose last part names an export)";
     case vantrel::IdentityProblem::kSeveralOwnPaths:
       return "several names could be its own package path, and not exactly one of them ends in "
-             "the file's name, " + Quoted(fileStem);
+             "the file's name, " +
+             Quoted(fileStem);
     case vantrel::IdentityProblem::kNoObjectName:
       return "no export is named after the last part of its path, " + Quoted(objectName);
     case vantrel::IdentityProblem::kNumberedName:
-      return "its object name, " + Quoted(objectName) + ", ends in '_' and a number, which the "
-             "engine keeps apart from the name's text: it cannot be renamed to or from another name";
+      return "its object name, " + Quoted(objectName) +
+             ", ends in '_' and a number, which the "
+             "engine keeps apart from the name's text: it cannot be renamed to or from another "
+             "name";
     case vantrel::IdentityProblem::kOwnNameImported:
-      return "its own name " + Quoted(vantrel::Utf8FromName(id.problemName)) + " (name entry " +
-             std::to_string(id.problemEntry) + ") is an import's name too: it names an object "
+      return "its own name " + Quoted(vantrel::Utf8FromUtf16(id.problemName)) + " (name entry " +
+             std::to_string(id.problemEntry) +
+             ") is an import's name too: it names an object "
              "of another package as well";
   }
   return "";
@@ -60,19 +67,19 @@ IdentityFacts FactsOf(const char* data, const vantrel::PackageHeader& header,
   IdentityFacts facts;
   // A UE5 PackageName that is no package path is not the package's path either.
   if (id.problem != vantrel::IdentityProblem::kNoOwnPath) {
-    facts.path = vantrel::Utf8FromName(id.path);
-    facts.objectName = vantrel::Utf8FromName(id.objectName);
+    facts.path = vantrel::Utf8FromUtf16(id.path);
+    facts.objectName = vantrel::Utf8FromUtf16(id.objectName);
     facts.pathInSummary = id.pathInSummary;
     facts.pathEntry = id.pathEntry;
   }
   for (uint32_t entry : id.ownNames) {
-    facts.ownNames.push_back(vantrel::Utf8FromName(vantrel::NameEntryText(data, header, entry)));
+    facts.ownNames.push_back(vantrel::Utf8FromUtf16(vantrel::NameEntryText(data, header, entry)));
   }
   if (id.problem != vantrel::IdentityProblem::kNone) {
     facts.problemKind = IdentityProblemKind(id.problem);
     facts.problem = IdentityProblemWords(id.problem, id, header.packageNameAt != 0, fileStem);
     facts.problemEntry = id.problemEntry;
-    facts.problemName = vantrel::Utf8FromName(id.problemName);
+    facts.problemName = vantrel::Utf8FromUtf16(id.problemName);
   }
   return facts;
 }

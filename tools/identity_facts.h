@@ -15,10 +15,10 @@
 namespace vantrel_cli {
 
 struct IdentityFacts {
-  std::string path;        // the own path; empty when none was found
-  std::string objectName;  // its last part
-  bool pathInSummary = false;  // UE5: the summary's PackageName holds it
-  int64_t pathEntry = -1;      // the name entry holding it, -1 for none
+  std::string path;                   // the own path; empty when none was found
+  std::string objectName;             // its last part
+  bool pathInSummary = false;         // UE5: the summary's PackageName holds it
+  int64_t pathEntry = -1;             // the name entry holding it, -1 for none
   std::vector<std::string> ownNames;  // the own names' texts, in name-map order
   // The problem: a word for programs ("header", "noOwnPath", ...) and a sentence for people;
   // both empty when there is none. An entry concerned by it, when there is one.
@@ -39,8 +39,9 @@ IdentityFacts FactsOf(const char* data, const vantrel::PackageHeader& header,
 // An identity problem for programs ("noOwnPath") and in words ("no name is its own package
 // path ..."); ue5: the package's path comes from its summary.
 const char* IdentityProblemKind(vantrel::IdentityProblem problem);
-std::string IdentityProblemWords(vantrel::IdentityProblem problem, const vantrel::PackageIdentity& id,
-                                 bool ue5, const std::string& fileStem);
+std::string IdentityProblemWords(vantrel::IdentityProblem problem,
+                                 const vantrel::PackageIdentity& id, bool ue5,
+                                 const std::string& fileStem);
 
 }  // namespace vantrel_cli
 

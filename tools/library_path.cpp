@@ -90,9 +90,10 @@ bool InputPathForLibrary(const std::string& path, std::string* narrow, std::stri
     if (Narrow(candidate, narrow)) return true;
   }
   if (!dotFree) {
-    *reason = "the library cuts a path at its first '.' and would search for the wrong name, "
-              "and no path to the file has a folder part without a '.'; run the program from "
-              "the package's folder, or move the package to a folder whose path has no '.'";
+    *reason =
+        "the library cuts a path at its first '.' and would search for the wrong name, "
+        "and no path to the file has a folder part without a '.'; run the program from "
+        "the package's folder, or move the package to a folder whose path has no '.'";
   } else {
 #if defined(_WIN32)
     *reason = "its folder has characters that the library's " + CodePageName() +

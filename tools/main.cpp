@@ -30,7 +30,8 @@ int Run(int argc, char** argv) {
     return 0;
   }
   if (line.verb == Verb::kCheck) {
-    return line.as ? RunCheckAs(line.asFirst, line.paths[0], line.json) : RunCheck(line.paths, line.json);
+    return line.as ? RunCheckAs(line.asFirst, line.paths[0], line.json)
+                   : RunCheck(line.paths, line.json);
   }
 
   RenameOptions options;

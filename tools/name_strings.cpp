@@ -12,7 +12,8 @@ namespace {
 std::string StringAt(const std::vector<char>& data, uint32_t start) {
   const char* begin = data.data() + start;
   const void* end = memchr(begin, 0, data.size() - start);
-  return std::string(begin, end != nullptr ? static_cast<const char*>(end) : data.data() + data.size());
+  return std::string(begin,
+                     end != nullptr ? static_cast<const char*>(end) : data.data() + data.size());
 }
 
 }  // namespace
@@ -24,7 +25,8 @@ std::vector<NameString> StringsHolding(const std::string& name, const std::vecto
   unsigned int pos1 = 0, pos2 = 0;
   int count = 0;
   // The search's lines for fewer than two and for a third are not wanted here.
-  count = vantrel::FindNameEntries(name.c_str(), data.data(), size, &pos1, &pos2, vantrel::Silent());
+  count =
+      vantrel::FindNameEntries(name.c_str(), data.data(), size, &pos1, &pos2, vantrel::Silent());
   if (count >= 1) found.push_back({pos1, StringAt(data, pos1 + 4)});
   if (count >= 2) found.push_back({pos2, StringAt(data, pos2 + 4)});
   if (count < 3) return found;

@@ -1,5 +1,6 @@
 #include "plan_report.h"
 
+#include "base/utf.h"
 #include "files.h"
 #include "identity_facts.h"
 #include "package/identity_rename.h"
@@ -22,9 +23,9 @@ bool Imports(const PackageRead& package, const vantrel::NameText& path) {
   for (const vantrel::ImportRecord& r : package.header.imports) {
     for (int32_t n : {r.objectName, r.packageName}) {
       if (n >= 0 && static_cast<size_t>(n) < count &&
-          vantrel::SameName(vantrel::NameEntryText(package.data.data(), package.header,
-                                                   static_cast<uint32_t>(n)),
-                            path)) {
+          vantrel::SameName(
+              vantrel::NameEntryText(package.data.data(), package.header, static_cast<uint32_t>(n)),
+              path)) {
         return true;
       }
     }
@@ -35,10 +36,9 @@ bool Imports(const PackageRead& package, const vantrel::NameText& path) {
 // Why the library refuses the plan, in words naming the package concerned.
 void DescribeRefusal(const vantrel::IdentityPlan& made, const PlanReport& report,
                      const PackageRead& first, const PackageRead& second, PlanReport* plan) {
-  const std::string name = vantrel::Utf8FromName(made.name);
+  const std::string name = vantrel::Utf8FromUtf16(made.name);
   switch (made.refusal) {
-    case vantrel::RenameRefusal::kNone:
-      break;
+    case vantrel::RenameRefusal::kNone: break;
     case vantrel::RenameRefusal::kFirstIdentity:
       Refuse(plan, "firstIdentity", "first",
              "the identity of " + report.first + " cannot be read: " +
@@ -48,8 +48,8 @@ void DescribeRefusal(const vantrel::IdentityPlan& made, const PlanReport& report
     case vantrel::RenameRefusal::kSecondIdentity:
       Refuse(plan, "secondIdentity", "second",
              "the identity of " + report.second + " cannot be read: " +
-                 IdentityProblemWords(made.problem, second.identity, second.header.packageNameAt != 0,
-                                      Stem(report.second)));
+                 IdentityProblemWords(made.problem, second.identity,
+                                      second.header.packageNameAt != 0, Stem(report.second)));
       break;
     case vantrel::RenameRefusal::kNameTaken:
       Refuse(plan, "nameTaken", "second",
@@ -57,21 +57,23 @@ void DescribeRefusal(const vantrel::IdentityPlan& made, const PlanReport& report
              name);
       break;
     case vantrel::RenameRefusal::kRefersToFirst: {
-      const std::string path = vantrel::Utf8FromName(first.identity.path);
+      const std::string path = vantrel::Utf8FromUtf16(first.identity.path);
       Refuse(plan, "refersToFirst", "second",
              Imports(second, made.name)
                  ? report.second + " imports " + path + ", the package it would become (" +
                        report.first + "): renamed, it would import itself"
-                 : report.second + " holds " + path + ", the path of the package it would become (" +
-                       report.first + "), in a name it does not import: renamed, it would hold its "
+                 : report.second + " holds " + path +
+                       ", the path of the package it would become (" + report.first +
+                       "), in a name it does not import: renamed, it would hold its "
                        "own path twice",
              name);
       break;
     }
     case vantrel::RenameRefusal::kOffset:
       Refuse(plan, "offset", "second",
-             "an offset in the header of " + report.second + " points into a string that changes, "
-             "or would leave its field's range");
+             "an offset in the header of " + report.second +
+                 " points into a string that changes, "
+                 "or would leave its field's range");
       break;
     case vantrel::RenameRefusal::kTooLarge:
       Refuse(plan, "tooLarge", "second", "the output would be 4 GiB or larger");
@@ -103,29 +105,33 @@ PlanReport PlanRename(const CheckReport& firstReport, const PackageRead& first,
   // it renames at the fixed positions instead.
   if (!second.header.recognised) {
     Refuse(&plan, "secondHeader", "second",
-           "the header of " + plan.second + " is not recognised: no rename by identity (the library "
-           "renames such a package at the fixed positions of a cooked 4.14 package, sound only for "
-           "names of equal length)");
+           "the header of " + plan.second +
+               " is not recognised: no rename by identity (the library "
+               "renames such a package at the fixed positions of a cooked 4.14 package, sound only "
+               "for "
+               "names of equal length)");
     return plan;
   }
   if (!first.header.recognised) {
     Refuse(&plan, "firstHeader", "first",
-           "the header of " + plan.first + " is not recognised, so its identity cannot be read "
-           "(the library stops: \"Unexpected package layout\")");
+           "the header of " + plan.first +
+               " is not recognised, so its identity cannot be read "
+               "(the library stops: \"Unexpected package layout\")");
     return plan;
   }
-  const vantrel::IdentityPlan made = vantrel::PlanIdentityRename(
-      second.data.data(), static_cast<uint32_t>(second.data.size()), second.header, second.identity,
-      first.identity);
+  const vantrel::IdentityPlan made =
+      vantrel::PlanIdentityRename(second.data.data(), static_cast<uint32_t>(second.data.size()),
+                                  second.header, second.identity, first.identity);
   if (made.refusal != vantrel::RenameRefusal::kNone) {
     DescribeRefusal(made, plan, first, second, &plan);
     return plan;
   }
   for (const vantrel::NameChange& change : made.changes) {
-    plan.changes.push_back(
-        {change.entry, vantrel::Utf8FromName(change.before), vantrel::Utf8FromName(change.after)});
+    plan.changes.push_back({change.entry, vantrel::Utf8FromUtf16(change.before),
+                            vantrel::Utf8FromUtf16(change.after)});
   }
-  for (const vantrel::NameText& text : made.leftovers) plan.leftovers.push_back(vantrel::Utf8FromName(text));
+  for (const vantrel::NameText& text : made.leftovers)
+    plan.leftovers.push_back(vantrel::Utf8FromUtf16(text));
   plan.outputSize = made.outputSize;
   return plan;
 }

@@ -15,8 +15,8 @@ std::string Place(const PlanChange& change) {
 }  // namespace
 
 std::string PlanText(const PlanReport& plan) {
-  std::string text = "Plan: " + plan.second + " under the identity of " + plan.first +
-                     " (nothing is written)\n";
+  std::string text =
+      "Plan: " + plan.second + " under the identity of " + plan.first + " (nothing is written)\n";
   if (!plan.refusalKind.empty()) {
     if (plan.refusalKind == "unreadable" || plan.refusalKind == "secondHeader") {
       return text + "  plan:       none: " + plan.refusal + "\n";
@@ -36,8 +36,10 @@ std::string PlanText(const PlanReport& plan) {
   text += "  size:       " + std::to_string(plan.size) + " -> " + std::to_string(plan.outputSize) +
           " bytes\n";
   if (!plan.searchStops.empty()) {
-    text += "  note:       the library's rename stops before this plan: its search does not find "
-            "the file name twice in " + plan.searchStops + "\n";
+    text +=
+        "  note:       the library's rename stops before this plan: its search does not find "
+        "the file name twice in " +
+        plan.searchStops + "\n";
   }
   return text + "  plan:       can be written\n";
 }
@@ -49,7 +51,9 @@ std::string PlanJson(const PlanReport& plan) {
     object.Raw("refusal", "null");
   } else {
     JsonObject refusal;
-    refusal.Text("kind", plan.refusalKind).Text("package", plan.refusalPackage).Text("what", plan.refusal);
+    refusal.Text("kind", plan.refusalKind)
+        .Text("package", plan.refusalPackage)
+        .Text("what", plan.refusal);
     if (!plan.refusalName.empty()) refusal.Text("name", plan.refusalName);
     object.Raw("refusal", refusal.Close());
   }

@@ -27,7 +27,8 @@ std::string LineStart(const char* format) { return std::string(format, strcspn(f
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (tolower(static_cast<unsigned char>(a[i])) != tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (tolower(static_cast<unsigned char>(a[i])) != tolower(static_cast<unsigned char>(b[i])))
+      return false;
   }
   return true;
 }
@@ -77,8 +78,10 @@ void Explain(const std::string& lines, const std::string& first, const std::stri
     }
   }
   if (lines.find(LineStart(VANTREL_MSG_BAD_LAYOUT)) != std::string::npos) {
-    Fail(outcome, "the library found no sound way to rename these packages (the package named "
-                  "in its line above); `vantrel-rename check " + second + "` says how it reads");
+    Fail(outcome,
+         "the library found no sound way to rename these packages (the package named "
+         "in its line above); `vantrel-rename check " +
+             second + "` says how it reads");
     return;
   }
   const std::string against = WhyNotWritable(output);
@@ -89,9 +92,8 @@ void Explain(const std::string& lines, const std::string& first, const std::stri
   Fail(outcome, "no output written (see the library's line above)");
 }
 
-RenameOutcome Rename(const std::string& first, const std::string& second,
-                     const std::string& output, const RenameOptions& options,
-                     std::vector<StagedFile>& staged) {
+RenameOutcome Rename(const std::string& first, const std::string& second, const std::string& output,
+                     const RenameOptions& options, std::vector<StagedFile>& staged) {
   RenameOutcome outcome;
   std::string narrowFirst, narrowSecond, narrowOutput, reason;
   if (!InputPathForLibrary(first, &narrowFirst, &reason)) {
@@ -140,14 +142,16 @@ RenameOutcome Rename(const std::string& first, const std::string& second,
   }
   outcome.written = true;
   for (const Companion& companion : companions) {
-    outcome.out += "Copied " + companion.path + " to " + WithExtension(output, companion.extension) +
-                   " (" + std::to_string(companion.size) + " bytes)\n";
+    outcome.out += "Copied " + companion.path + " to " +
+                   WithExtension(output, companion.extension) + " (" +
+                   std::to_string(companion.size) + " bytes)\n";
   }
 
   // Companions beside the output that the kept package does not have belong to the old one.
   for (const char* extension : kCompanionExtensions) {
     bool carried = false;
-    for (const Companion& companion : companions) carried = carried || companion.extension == extension;
+    for (const Companion& companion : companions)
+      carried = carried || companion.extension == extension;
     const std::string beside = WithExtension(output, extension);
     if (!carried && KindOf(beside) == Kind::kFile) {
       outcome.err += "vantrel-rename: warning: " + beside + " was left as it was (" +
@@ -158,8 +162,9 @@ RenameOutcome Rename(const std::string& first, const std::string& second,
   }
   const std::string carried = SearchedName(narrowFirst), named = SearchedName(narrowOutput);
   if (!SameName(carried, named)) {
-    outcome.err += "vantrel-rename: warning: " + output + " carries the names of " + NamePart(first) +
-                   " (" + FromLibraryText(carried) + ") under another file name; the engine finds a "
+    outcome.err += "vantrel-rename: warning: " + output + " carries the names of " +
+                   NamePart(first) + " (" + FromLibraryText(carried) +
+                   ") under another file name; the engine finds a "
                    "package by its file name\n";
   }
   if (options.summary) {
@@ -170,8 +175,8 @@ RenameOutcome Rename(const std::string& first, const std::string& second,
     for (const Companion& companion : companions) {
       std::vector<char> from, to;
       const std::string copy = WithExtension(output, companion.extension);
-      const bool same = ReadWhole(companion.path, &from, &reason) && ReadWhole(copy, &to, &reason) &&
-                        from == to;
+      const bool same =
+          ReadWhole(companion.path, &from, &reason) && ReadWhole(copy, &to, &reason) && from == to;
       outcome.out += copy + ": " + std::to_string(to.size()) + " bytes, " +
                      (same ? "the same as " : "NOT the same as ") + companion.path + "\n";
     }

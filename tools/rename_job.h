@@ -18,10 +18,10 @@ struct RenameOptions {
 };
 
 struct RenameOutcome {
-  bool written = false;     // the .uasset and its companions are in place
-  bool consistent = true;   // the check found no problem (or did not run)
-  std::string out;          // for stdout: the library's lines, then the program's report
-  std::string err;          // for stderr: the program's own failure and warning lines
+  bool written = false;    // the .uasset and its companions are in place
+  bool consistent = true;  // the check found no problem (or did not run)
+  std::string out;         // for stdout: the library's lines, then the program's report
+  std::string err;         // for stderr: the program's own failure and warning lines
 };
 
 // Renames first (whose names are taken over) + second (whose content is kept) to output;

@@ -37,7 +37,8 @@ bool Same(const vantrel::PackageHeader& a, const vantrel::PackageHeader& b) {
     return false;
   }
   for (size_t i = 0; i < a.offsets.size(); ++i) {
-    if (a.offsets[i].at != b.offsets[i].at || a.offsets[i].value != b.offsets[i].value) return false;
+    if (a.offsets[i].at != b.offsets[i].at || a.offsets[i].value != b.offsets[i].value)
+      return false;
   }
   return true;
 }

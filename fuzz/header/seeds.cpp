@@ -17,15 +17,18 @@ std::vector<Seed> HeaderSeeds() {
     const vantrel_test::RealPackage p = vantrel_test::BuildRealPackage(
         vantrel_test::StandardPlan(layout, "Chars", "Hero", layout.standardExports, 7));
     seeds.push_back({"layout-" + layout.label, p.uasset});
-    seeds.push_back({"layout-" + layout.label + "-cut-in-names", Slice(p.uasset, 0, p.nameOffset + 20)});
+    seeds.push_back(
+        {"layout-" + layout.label + "-cut-in-names", Slice(p.uasset, 0, p.nameOffset + 20)});
     seeds.push_back({"layout-" + layout.label + "-cut-in-tables",
                      Slice(p.uasset, 0, (p.nameEntries.back() + p.totalHeaderSize) / 2)});
   }
   for (bool disagree : {false, true}) {
-    seeds.push_back({disagree ? "ambiguous-offsets-disagree" : "ambiguous-offsets-agree",
-                     vantrel_test::BuildAmbiguousPackage("Chars", "Hero", disagree).package.uasset});
+    seeds.push_back(
+        {disagree ? "ambiguous-offsets-disagree" : "ambiguous-offsets-agree",
+         vantrel_test::BuildAmbiguousPackage("Chars", "Hero", disagree).package.uasset});
   }
-  seeds.push_back({"fixed-position-package", vantrel_test::BuildPackage({"/Game/Hero", "Hero"}).bytes});
+  seeds.push_back(
+      {"fixed-position-package", vantrel_test::BuildPackage({"/Game/Hero", "Hero"}).bytes});
   return seeds;
 }
 

@@ -93,9 +93,10 @@ void CheckIdentityRename(const Bytes& first, const std::string& firstStem, const
   if (!out.recognised) return;
   const vantrel::PackageIdentity id1 = vantrel::ReadIdentity(first.data(), h1, firstStem.c_str());
   const vantrel::PackageIdentity id2 = vantrel::ReadIdentity(second.data(), h2, secondStem.c_str());
-  const vantrel::PackageIdentity idOut = vantrel::ReadIdentity(written.data(), out, firstStem.c_str());
-  Expect(idOut.problem == vantrel::IdentityProblem::kNone && vantrel::SameName(idOut.path, id1.path) &&
-             idOut.objectName == id1.objectName,
+  const vantrel::PackageIdentity idOut =
+      vantrel::ReadIdentity(written.data(), out, firstStem.c_str());
+  Expect(idOut.problem == vantrel::IdentityProblem::kNone &&
+             vantrel::SameName(idOut.path, id1.path) && idOut.objectName == id1.objectName,
          "the output does not carry the first package's identity");
   Expect(out.nameEntries.size() == h2.nameEntries.size(), "name count changed");
   for (uint32_t i = 0; i < out.nameEntries.size(); ++i) {
@@ -187,8 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         outputThere = fs::is_directory(output) && fs::is_empty(output);
         Expect(outputThere, "folder at the output path changed");
         break;
-      case OutputBefore::kSecondInput:
-        break;
+      case OutputBefore::kSecondInput: break;
     }
   }
   if (!(result == 1 && input.output == OutputBefore::kSecondInput)) {

@@ -8,7 +8,7 @@
 #include "capture.h"
 #include "expected_rename.h"
 #include "package/header.h"
-#include "package/layout.h"
+#include "package/fixed_positions.h"
 #include "package_builder.h"
 #include "reference_search.h"
 
@@ -52,7 +52,8 @@ bool EntryAt(const Bytes& package, uint32_t at, Entry* entry) {
   const uint64_t size = package.size();
   if (static_cast<uint64_t>(at) + 4 > size) return false;
   const int32_t length = static_cast<int32_t>(Word(package, at));
-  if (length < 0 || static_cast<uint64_t>(at) + static_cast<uint64_t>(length) + kNameEntryOverhead > size) {
+  if (length < 0 ||
+      static_cast<uint64_t>(at) + static_cast<uint64_t>(length) + kNameEntryOverhead > size) {
     return false;
   }
   entry->at = at;
@@ -62,7 +63,9 @@ bool EntryAt(const Bytes& package, uint32_t at, Entry* entry) {
 
 // A package's two entries in order without overlap: the first package's are copied, the
 // second's cut out.
-bool InOrder(const Entry& a, const Entry& b) { return static_cast<uint64_t>(a.at) + a.size <= b.at; }
+bool InOrder(const Entry& a, const Entry& b) {
+  return static_cast<uint64_t>(a.at) + a.size <= b.at;
+}
 
 // The second package is patched and cut: its entries in order, the summary whole, and the word
 // the table position points at inside.

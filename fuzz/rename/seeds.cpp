@@ -44,13 +44,37 @@ Seed Pair(const std::string& name, Name firstName, const Bytes& first, Name seco
 // then the engine's names, with the class and default object that hold the name once more.
 Package Cooked(const std::string& name, size_t bodySize) {
   std::vector<std::string> names = {"/Game/Chars/" + name, name};
-  for (const char* engineName :
-       {"/Script/CoreUObject", "/Script/Engine", "ArrayProperty", "BlueprintGeneratedClass",
-        "BoolProperty", "ByteProperty", "Class", "EnumProperty", "FloatProperty", "Function",
-        "IntProperty", "MapProperty", "NameProperty", "None", "Object", "ObjectProperty",
-        "Package", "SceneComponent", "SkeletalMesh", "SkeletalMeshComponent", "SoftObjectProperty",
-        "StaticMesh", "StrProperty", "StructProperty", "TextProperty", "bCanEverTick",
-        "RootComponent", "RelativeLocation", "RelativeRotation", "Vector", "Rotator"}) {
+  for (const char* engineName : {"/Script/CoreUObject",
+                                 "/Script/Engine",
+                                 "ArrayProperty",
+                                 "BlueprintGeneratedClass",
+                                 "BoolProperty",
+                                 "ByteProperty",
+                                 "Class",
+                                 "EnumProperty",
+                                 "FloatProperty",
+                                 "Function",
+                                 "IntProperty",
+                                 "MapProperty",
+                                 "NameProperty",
+                                 "None",
+                                 "Object",
+                                 "ObjectProperty",
+                                 "Package",
+                                 "SceneComponent",
+                                 "SkeletalMesh",
+                                 "SkeletalMeshComponent",
+                                 "SoftObjectProperty",
+                                 "StaticMesh",
+                                 "StrProperty",
+                                 "StructProperty",
+                                 "TextProperty",
+                                 "bCanEverTick",
+                                 "RootComponent",
+                                 "RelativeLocation",
+                                 "RelativeRotation",
+                                 "Vector",
+                                 "Rotator"}) {
     names.push_back(engineName);
   }
   names.push_back("Default__" + name + "_C");
@@ -145,13 +169,17 @@ std::vector<Seed> RenameSeeds() {
     seeds.push_back(Pair("real-" + layout.label + "-hero-villain", kHero, real(label, "Hero", 3),
                          kVillain, real(label, "Villain", 5)));
   }
-  seeds.push_back(Pair("real-4.14-he-hero", kHe, real("4.14", "He", 3), kHero, real("4.14", "Hero", 5)));
-  seeds.push_back(Pair("real-4.27-into-5.1", kHero, real("4.27", "Hero", 3), kVillain, real("5.1", "Villain", 5)));
-  seeds.push_back(Pair("real-5.1-into-4.27", kHero, real("5.1", "Hero", 3), kVillain, real("4.27", "Villain", 5)));
+  seeds.push_back(
+      Pair("real-4.14-he-hero", kHe, real("4.14", "He", 3), kHero, real("4.14", "Hero", 5)));
+  seeds.push_back(Pair("real-4.27-into-5.1", kHero, real("4.27", "Hero", 3), kVillain,
+                       real("5.1", "Villain", 5)));
+  seeds.push_back(Pair("real-5.1-into-4.27", kHero, real("5.1", "Hero", 3), kVillain,
+                       real("4.27", "Villain", 5)));
   seeds.push_back(RealPair(vantrel_test::LayoutNamed("4.14"), 192 << 10));
   // Families whose identity holds more than the path and the object name, and one that is
   // refused (an own name that an import uses).
-  const auto family = [](const char* label, vantrel_test::Family f, const char* base, uint32_t seed) {
+  const auto family = [](const char* label, vantrel_test::Family f, const char* base,
+                         uint32_t seed) {
     return vantrel_test::BuildRealPackage(
                vantrel_test::FamilyPlan(vantrel_test::LayoutNamed(label), f, {"Chars", base}, seed))
         .uasset;

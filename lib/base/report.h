@@ -13,20 +13,20 @@ namespace vantrel {
 // One kind for each line of base/messages.h but the attach line, which only the entry callback
 // prints.
 enum class LineKind : uint8_t {
-  kNotTwo,             // the search found fewer than two strings
-  kMoreThanTwo,        // the search found a third
-  kReadFailed,         // an input cannot be read: path
-  kBadLayout,          // a package's layout is not what a sound rename needs: path
-  kNoOwnPath,          // refused by identity: path
-  kSeveralOwnPaths,    // path
-  kNoObjectName,       // path, the package path
-  kNumberedName,       // path, the object name
-  kOwnNameImported,    // path, the name
-  kNameTaken,          // path, the name
-  kRefersToFirst,      // path, the first package's path
-  kOpenFailed,         // the output cannot be opened: path
-  kWriteFailed,        // the output cannot be written: path
-  kWrote,              // the output is in place: path
+  kNotTwo,           // the search found fewer than two strings
+  kMoreThanTwo,      // the search found a third
+  kReadFailed,       // an input cannot be read: path
+  kBadLayout,        // a package's layout is not what a sound rename needs: path
+  kNoOwnPath,        // refused by identity: path
+  kSeveralOwnPaths,  // path
+  kNoObjectName,     // path, the package path
+  kNumberedName,     // path, the object name
+  kOwnNameImported,  // path, the name
+  kNameTaken,        // path, the name
+  kRefersToFirst,    // path, the first package's path
+  kOpenFailed,       // the output cannot be opened: path
+  kWriteFailed,      // the output cannot be written: path
+  kWrote,            // the output is in place: path
 };
 
 // A line: its kind, the path it names and, for some kinds, a name (UTF-8); nullptr for none.

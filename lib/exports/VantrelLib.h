@@ -18,14 +18,14 @@
 #define VANTREL_VERSION_STRING "1.2.0"
 
 #if defined(_WIN32)
-#  if defined(VANTREL_BUILDING_LIBRARY)
-     /* The export table is named by VantrelLib.def, with fixed ordinals. */
-#    define VANTREL_API
-#  else
-#    define VANTREL_API __declspec(dllimport)
-#  endif
+#if defined(VANTREL_BUILDING_LIBRARY)
+/* The export table is named by VantrelLib.def, with fixed ordinals. */
+#define VANTREL_API
 #else
-#  define VANTREL_API __attribute__((visibility("default")))
+#define VANTREL_API __declspec(dllimport)
+#endif
+#else
+#define VANTREL_API __attribute__((visibility("default")))
 #endif
 
 #ifdef __cplusplus
@@ -52,9 +52,8 @@ VANTREL_API unsigned int FindPath(const char* name, int nameLen, const char* tex
  * filename." when fewer than two are found, "Error: Found more than 2 occurances of
  * filename." when a third string holds the name (both positions are still stored).
  */
-VANTREL_API void FindTwoStringPositions(const char* name, const char* text,
-                                        unsigned int textLen, unsigned int* pos1,
-                                        unsigned int* pos2);
+VANTREL_API void FindTwoStringPositions(const char* name, const char* text, unsigned int textLen,
+                                        unsigned int* pos1, unsigned int* pos2);
 
 /*
  * RemoveExtension cuts the writable string path at its first '.', wherever it stands

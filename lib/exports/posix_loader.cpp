@@ -4,4 +4,6 @@
 
 __attribute__((constructor)) static void OnLoad() { DllMain(nullptr, DLL_PROCESS_ATTACH, nullptr); }
 
-__attribute__((destructor)) static void OnUnload() { DllMain(nullptr, DLL_PROCESS_DETACH, nullptr); }
+__attribute__((destructor)) static void OnUnload() {
+  DllMain(nullptr, DLL_PROCESS_DETACH, nullptr);
+}

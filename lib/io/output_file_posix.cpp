@@ -13,6 +13,7 @@
 #include <new>
 
 #include "io/output_file.h"
+#include "io/size_hook.h"
 #include "io/temp_name.h"
 
 namespace vantrel {
@@ -34,7 +35,9 @@ char* FolderOf(const char* path, const char** baseName) {
   const char* slash = strrchr(path, '/');
   *baseName = slash == nullptr ? path : slash + 1;
   const char* folder = slash == nullptr ? "." : path;
-  const size_t length = slash == nullptr ? 1 : slash == path ? 1 : static_cast<size_t>(slash - path);
+  const size_t length = slash == nullptr ? 1
+                        : slash == path  ? 1
+                                         : static_cast<size_t>(slash - path);
   char* copy = new (std::nothrow) char[length + 1];
   if (copy == nullptr) return nullptr;
   memcpy(copy, folder, length);
@@ -116,15 +119,36 @@ bool BeginOutput(const char* target, OutputFile* out) {
   return false;
 }
 
-bool WriteOutput(OutputFile* out, const char* bytes, unsigned int count) {
+namespace {
+
+bool WriteAll(int fd, const char* bytes, unsigned int count) {
   while (count > 0) {
     // One request at most 1 GiB, so the count of bytes written always fits an int.
     const unsigned int chunk = count < 0x40000000u ? count : 0x40000000u;
-    const ssize_t written = write(out->fd, bytes, chunk);
+    const ssize_t written = write(fd, bytes, chunk);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return false;
     bytes += written;
     count -= static_cast<unsigned int>(written);
+  }
+  return true;
+}
+
+// count zero bytes as a hole: all but the last skipped, so that the file grows by count.
+bool WriteHole(int fd, unsigned int count) {
+  return lseek(fd, static_cast<off_t>(count) - 1, SEEK_CUR) >= 0 && WriteAll(fd, "", 1);
+}
+
+}  // namespace
+
+// Without the size hook of the tests (io/size_hook.h) the whole count is one run of bytes.
+bool WriteOutput(OutputFile* out, const char* bytes, unsigned int count) {
+  while (count > 0) {
+    bool hole = false;
+    const unsigned int run = size_hook::NextRun(bytes, count, &hole);
+    if (!(hole ? WriteHole(out->fd, run) : WriteAll(out->fd, bytes, run))) return false;
+    bytes += run;
+    count -= run;
   }
   return true;
 }

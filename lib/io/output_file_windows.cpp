@@ -10,6 +10,7 @@
 
 #include "io/output_file.h"
 #include "io/output_path_windows.h"
+#include "io/size_hook.h"
 #include "io/temp_name.h"
 
 namespace vantrel {
@@ -55,8 +56,8 @@ bool TargetReplaceable(const wchar_t* target) {
 // A process that has ended, or whose id no process has: OpenProcess refuses an unknown id with
 // ERROR_INVALID_PARAMETER. A process that cannot be looked at counts as running.
 bool ProcessGone(unsigned long process) {
-  const HANDLE handle =
-      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, static_cast<DWORD>(process));
+  const HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE,
+                                    static_cast<DWORD>(process));
   if (handle == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;
   const bool ended = WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
   CloseHandle(handle);
@@ -123,8 +124,8 @@ bool BeginOutput(const char* target, OutputFile* out) {
       tempPath[length + i] = static_cast<wchar_t>(static_cast<unsigned char>(suffix[i]));
       if (suffix[i] == 0) break;
     }
-    const HANDLE handle = CreateFileW(tempPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(tempPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       out->handle = handle;
       out->tempPath = tempPath;
@@ -139,13 +140,38 @@ bool BeginOutput(const char* target, OutputFile* out) {
   return false;
 }
 
-bool WriteOutput(OutputFile* out, const char* bytes, unsigned int count) {
+namespace {
+
+bool WriteAll(HANDLE handle, const char* bytes, unsigned int count) {
   while (count > 0) {
     const DWORD chunk = count < 0x40000000u ? count : 0x40000000u;
     DWORD written = 0;
-    if (!WriteFile(out->handle, bytes, chunk, &written, nullptr) || written == 0) return false;
+    if (!WriteFile(handle, bytes, chunk, &written, nullptr) || written == 0) return false;
     bytes += written;
     count -= written;
+  }
+  return true;
+}
+
+// count zero bytes as a hole: all but the last skipped, so that the file grows by count. The
+// file is not marked sparse: the skipped bytes are a hole where the file system makes one
+// (under Wine, on the Linux file system beneath).
+bool WriteHole(HANDLE handle, unsigned int count) {
+  LARGE_INTEGER distance;
+  distance.QuadPart = static_cast<LONGLONG>(count) - 1;
+  return SetFilePointerEx(handle, distance, nullptr, FILE_CURRENT) != 0 && WriteAll(handle, "", 1);
+}
+
+}  // namespace
+
+// Without the size hook of the tests (io/size_hook.h) the whole count is one run of bytes.
+bool WriteOutput(OutputFile* out, const char* bytes, unsigned int count) {
+  while (count > 0) {
+    bool hole = false;
+    const unsigned int run = size_hook::NextRun(bytes, count, &hole);
+    if (!(hole ? WriteHole(out->handle, run) : WriteAll(out->handle, bytes, run))) return false;
+    bytes += run;
+    count -= run;
   }
   return true;
 }

@@ -5,6 +5,8 @@
 
 #include <new>
 
+#include "io/size_hook.h"
+
 #if defined(_WIN32)
 #include <io.h>
 #include <windows.h>
@@ -44,10 +46,12 @@ bool ReadOpenFile(FILE* file, char** data, unsigned int* dataSize) {
   const unsigned int size = static_cast<unsigned int>(fpos);
   char* buffer = new (std::nothrow) char[size];
   if (buffer == nullptr) return false;
-  if (size > 0 && fread(buffer, size, 1, file) != 1) {
+  const unsigned int stored = size_hook::BytesToRead(size);
+  if (stored > 0 && fread(buffer, stored, 1, file) != 1) {
     delete[] buffer;
     return false;
   }
+  size_hook::FillHole(buffer + stored, size - stored);
   *data = buffer;
   *dataSize = size;
   return true;
@@ -73,10 +77,12 @@ bool ReadOpenFile(int fd, char** data, unsigned int* dataSize) {
   const unsigned int size = static_cast<unsigned int>(info.st_size);
   char* buffer = new (std::nothrow) char[size];
   if (buffer == nullptr) return false;
-  if (!ReadAll(fd, buffer, size)) {
+  const unsigned int stored = size_hook::BytesToRead(size);
+  if (!ReadAll(fd, buffer, stored)) {
     delete[] buffer;
     return false;
   }
+  size_hook::FillHole(buffer + stored, size - stored);
   *data = buffer;
   *dataSize = size;
   return true;

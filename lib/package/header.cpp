@@ -2,17 +2,96 @@
 
 #include <algorithm>
 
-#include "package/header_cursor.h"
-#include "package/header_layouts.h"
-#include "package/header_tables.h"
-#include "package/layout_check.h"
-#include "package/object_maps.h"
+#include "package/consistency.h"
 #include "package/object_versions.h"
 #include "package/summary.h"
+#include "package/tables.h"
 
 namespace vantrel {
 
 namespace {
+
+// ---- The layouts to try -------------------------------------------------------------------------
+
+struct Allowed {
+  int32_t ue4Min, ue4Max, ue5Min, ue5Max;
+};
+
+bool AllowedVersions(int32_t lfv, Allowed* allowed) {
+  switch (lfv) {
+    case -6: *allowed = {482, 507, 0, 0}; return true;
+    case -7: *allowed = {504, ue4::kLatest, 0, 0}; return true;
+    case -8:
+    case -9: *allowed = {ue4::kLatest, ue4::kLatest, ue5::kInitial, ue5::kLatest}; return true;
+    default: return false;
+  }
+}
+
+void AddUE5(std::vector<FieldLayout>* out, int32_t lfv, int32_t ue4, int32_t ue5, bool script) {
+  if (script && ue5 < ue5::kScriptSerializationOffsets) return;
+  out->push_back(FieldLayout{lfv, ue4, ue5, script, false});
+}
+
+// The layouts a header is tried under: for an unversioned file every object version its
+// LegacyFileVersion allows (-6: UE4 482-507; -7: UE4 504-522; -8 and -9: UE4 522 with UE5
+// 1000-1018), for a versioned file the stored one; from UE5 1010 on each with and without the
+// script serialisation offsets in the export records. Empty when the LegacyFileVersion is not
+// one of -6 to -9, or a stored version lies outside what it allows.
+std::vector<FieldLayout> CandidateLayouts(const SummaryStart& start) {
+  std::vector<FieldLayout> out;
+  Allowed a;
+  if (!start.complete || !AllowedVersions(start.lfv, &a)) return out;
+  const bool ue5 = a.ue5Max != 0;
+  if (start.fileVersionUE4 != 0) {
+    // Versioned: the stored versions, when this LegacyFileVersion allows them.
+    const int32_t v4 = start.fileVersionUE4, v5 = start.fileVersionUE5;
+    if (v4 < a.ue4Min || v4 > a.ue4Max) return out;
+    if (ue5 && (v5 < a.ue5Min || v5 > a.ue5Max)) return out;
+    if (!ue5) {
+      out.push_back(FieldLayout{start.lfv, v4, 0, false, false});
+      return out;
+    }
+    AddUE5(&out, start.lfv, v4, v5, false);
+    AddUE5(&out, start.lfv, v4, v5, true);
+    return out;
+  }
+  if (!ue5) {
+    for (int32_t v = a.ue4Min; v <= a.ue4Max; ++v)
+      out.push_back(FieldLayout{start.lfv, v, 0, false, false});
+    return out;
+  }
+  for (int script = 0; script < 2; ++script) {
+    for (int32_t v = a.ue5Min; v <= a.ue5Max; ++v)
+      AddUE5(&out, start.lfv, a.ue4Max, v, script != 0);
+  }
+  return out;
+}
+
+// The runs of consecutive fitting candidates (candidates[i] fits when fits[i]).
+std::vector<VersionRange> FittingVersions(const std::vector<FieldLayout>& candidates,
+                                          const std::vector<bool>& fits) {
+  std::vector<VersionRange> ranges;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    if (!fits[i]) continue;
+    const FieldLayout& l = candidates[i];
+    if (!ranges.empty() && i > 0 && fits[i - 1]) {
+      VersionRange& r = ranges.back();
+      const FieldLayout& p = candidates[i - 1];
+      const bool next = p.scriptOffsets == l.scriptOffsets &&
+                        ((l.ue5 == 0 && p.ue5 == 0 && l.ue4 == p.ue4 + 1) ||
+                         (l.ue5 != 0 && l.ue4 == p.ue4 && l.ue5 == p.ue5 + 1));
+      if (next) {
+        r.ue4Max = l.ue4;
+        r.ue5Max = l.ue5;
+        continue;
+      }
+    }
+    ranges.push_back(VersionRange{l.ue4, l.ue4, l.ue5, l.ue5, l.scriptOffsets});
+  }
+  return ranges;
+}
+
+// ---- Whether the layouts that fit agree ---------------------------------------------------------
 
 // The offset fields a rename moves: those that hold a position (not 0 or -1).
 bool Moves(const OffsetField& f) { return f.value != 0 && f.value != -1; }
@@ -51,9 +130,8 @@ bool SamePlaces(const TableCache& cache, const Summary& a, const LayoutReading& 
     return false;
   }
   if (ra.nameHashes != rb.nameHashes ||
-      (ra.nameMap != rb.nameMap &&
-       cache.names[static_cast<size_t>(ra.nameMap)].entries !=
-           cache.names[static_cast<size_t>(rb.nameMap)].entries)) {
+      (ra.nameMap != rb.nameMap && cache.names[static_cast<size_t>(ra.nameMap)].entries !=
+                                       cache.names[static_cast<size_t>(rb.nameMap)].entries)) {
     *firstDifference = a.nameOffset < 0 ? 0 : static_cast<uint64_t>(a.nameOffset);
     return false;
   }
@@ -62,67 +140,7 @@ bool SamePlaces(const TableCache& cache, const Summary& a, const LayoutReading& 
          !FirstMovedDifference(SerialOffsets(cache, ra), SerialOffsets(cache, rb), firstDifference);
 }
 
-// The names the header gives its imports, its soft package references and (editor packages)
-// its thumbnail table and asset registry, as the first fitting layout reads them: that layout
-// has already read every one of these tables whole.
-void ReadNamesInTables(const unsigned char* data, const FieldLayout& layout, const Summary& s,
-                       PackageHeader* header) {
-  const uint64_t end = static_cast<uint64_t>(s.totalHeaderSize);
-  const IndexLimits limits{s.nameCount, s.importCount, s.exportCount};
-  if (s.importCount > 0) {
-    ReadImportNames(data, layout, static_cast<uint64_t>(s.importOffset), s.importCount,
-                    &header->imports);
-  }
-  if (HasSoftPackageReferences(layout) && s.softPackageReferencesOffset > 0) {
-    Cursor c = MakeCursor(data, end, static_cast<uint64_t>(s.softPackageReferencesOffset));
-    ReadSoftPackageReferences(c, s.softPackageReferencesCount,
-                              SoftPackageReferencesAreNames(layout), limits,
-                              &header->softPackageReferenceNames,
-                              &header->softPackageReferenceStrings);
-  }
-  std::vector<OffsetField> ignored;
-  if (s.thumbnailTableOffset > 0) {
-    Cursor c = MakeCursor(data, end, static_cast<uint64_t>(s.thumbnailTableOffset));
-    ReadThumbnailTable(c, &ignored, &header->tableStrings);
-  }
-  if (!layout.cooked && s.assetRegistryDataOffset > 0) {
-    Cursor c = MakeCursor(data, end, static_cast<uint64_t>(s.assetRegistryDataOffset));
-    ReadAssetRegistry(c, HasAssetRegistryDependencyOffset(layout), &ignored,
-                      &header->tableStrings);
-  }
-  std::sort(header->tableStrings.begin(), header->tableStrings.end());
-}
-
 }  // namespace
-
-const char* OffsetKindName(OffsetKind kind) {
-  switch (kind) {
-    case OffsetKind::kTotalHeaderSize: return "TotalHeaderSize";
-    case OffsetKind::kNameOffset: return "NameOffset";
-    case OffsetKind::kSoftObjectPathsOffset: return "SoftObjectPathsOffset";
-    case OffsetKind::kGatherableTextDataOffset: return "GatherableTextDataOffset";
-    case OffsetKind::kExportOffset: return "ExportOffset";
-    case OffsetKind::kImportOffset: return "ImportOffset";
-    case OffsetKind::kCellExportOffset: return "CellExportOffset";
-    case OffsetKind::kCellImportOffset: return "CellImportOffset";
-    case OffsetKind::kMetaDataOffset: return "MetaDataOffset";
-    case OffsetKind::kDependsOffset: return "DependsOffset";
-    case OffsetKind::kSoftPackageReferencesOffset: return "SoftPackageReferencesOffset";
-    case OffsetKind::kSearchableNamesOffset: return "SearchableNamesOffset";
-    case OffsetKind::kThumbnailTableOffset: return "ThumbnailTableOffset";
-    case OffsetKind::kImportTypeHierarchiesOffset: return "ImportTypeHierarchiesOffset";
-    case OffsetKind::kAssetRegistryDataOffset: return "AssetRegistryDataOffset";
-    case OffsetKind::kBulkDataStartOffset: return "BulkDataStartOffset";
-    case OffsetKind::kWorldTileInfoDataOffset: return "WorldTileInfoDataOffset";
-    case OffsetKind::kPreloadDependencyOffset: return "PreloadDependencyOffset";
-    case OffsetKind::kPayloadTocOffset: return "PayloadTocOffset";
-    case OffsetKind::kDataResourceOffset: return "DataResourceOffset";
-    case OffsetKind::kSerialOffset: return "SerialOffset";
-    case OffsetKind::kThumbnailOffset: return "thumbnail offset";
-    case OffsetKind::kAssetRegistryDependencyOffset: return "DependencyDataOffset";
-  }
-  return "offset";
-}
 
 bool ReadPackageHeader(const char* bytes, uint32_t size, PackageHeader* header) {
   *header = PackageHeader();
@@ -133,7 +151,6 @@ bool ReadPackageHeader(const char* bytes, uint32_t size, PackageHeader* header) 
   header->legacyFileVersion = start.lfv;
   header->fileVersionUE4 = start.fileVersionUE4;
   header->fileVersionUE5 = start.fileVersionUE5;
-  header->fileVersionLicenseeUE = start.licensee;
   header->versioned = start.fileVersionUE4 != 0;
   if (size < 8 || !start.tagged) {
     header->problem = HeaderProblem{"no package tag", 0};
@@ -170,8 +187,9 @@ bool ReadPackageHeader(const char* bytes, uint32_t size, PackageHeader* header) 
     bool ok = ReadSummary(data, size, &layout, &summary, &problem);
     if (ok) {
       const uint64_t key = LayoutKey(layout);
-      auto seen = std::find_if(verdicts.begin(), verdicts.end(),
-                               [key](const std::pair<uint64_t, bool>& v) { return v.first == key; });
+      auto seen =
+          std::find_if(verdicts.begin(), verdicts.end(),
+                       [key](const std::pair<uint64_t, bool>& v) { return v.first == key; });
       if (seen != verdicts.end()) {
         fits[i] = seen->second;
         continue;
@@ -194,16 +212,14 @@ bool ReadPackageHeader(const char* bytes, uint32_t size, PackageHeader* header) 
       agree = false;
     }
   }
-  header->layouts = FittingRanges(candidates, fits);
+  header->layouts = FittingVersions(candidates, fits);
   if (!found) {
     header->problem = furthest;
     return false;
   }
   const bool ue5 = start.lfv <= -8;
-  header->packageFlags = firstSummary.packageFlags;
   header->packageFlagsAt = firstSummary.packageFlagsAt;
   header->packageNameAt = ue5 ? firstSummary.stringAt : 0;
-  header->folderNameAt = ue5 ? 0 : firstSummary.stringAt;
   header->totalHeaderSize = firstSummary.totalHeaderSize;
   header->nameOffset = static_cast<uint32_t>(firstSummary.nameOffset);
   header->nameCount = static_cast<uint32_t>(firstSummary.nameCount);
@@ -219,9 +235,9 @@ bool ReadPackageHeader(const char* bytes, uint32_t size, PackageHeader* header) 
     ExportMapReading& exports = cache.exports[static_cast<size_t>(first.exportMap)];
     header->exports.swap(exports.exports);
     // The other fields lie in front of the export map or behind it.
-    const auto behind = std::partition_point(
-        first.offsets.begin(), first.offsets.end(),
-        [&](const OffsetField& f) { return f.at < header->exportOffset; });
+    const auto behind =
+        std::partition_point(first.offsets.begin(), first.offsets.end(),
+                             [&](const OffsetField& f) { return f.at < header->exportOffset; });
     header->offsets.reserve(first.offsets.size() + exports.serialOffsets.size());
     header->offsets.assign(first.offsets.begin(), behind);
     header->offsets.insert(header->offsets.end(), exports.serialOffsets.begin(),
@@ -229,10 +245,11 @@ bool ReadPackageHeader(const char* bytes, uint32_t size, PackageHeader* header) 
     header->offsets.insert(header->offsets.end(), behind, first.offsets.end());
   }
   if (!agree) {
-    header->problem = HeaderProblem{"layouts that fit disagree on where the fields are", disagreement};
+    header->problem =
+        HeaderProblem{"layouts that fit disagree on where the fields are", disagreement};
     return false;
   }
-  ReadNamesInTables(data, firstLayout, firstSummary, header);
+  ReadTableNames(data, firstLayout, firstSummary, header);
   header->recognised = true;
   return true;
 }

@@ -2,8 +2,9 @@
 // file (.uasset, LegacyFileVersion -6 to -9, versioned or unversioned), and whether the header
 // reads as consistent. An unversioned file does not store its object version: the reader tries
 // the field layout of every object version its LegacyFileVersion allows and keeps those under
-// which the whole header is consistent. A package is recognised when at least one layout fits and all that fit put every
-// offset field, name entry and the summary's strings in the same places.
+// which the whole header is consistent. A package is recognised when at least one layout fits
+// and all that fit put every offset field, name entry and the summary's strings in the same
+// places.
 //
 // The reader looks only at the bytes it is given, checks every length, count and offset against
 // them in 64-bit arithmetic, and allocates only in proportion to what it has checked against
@@ -57,19 +58,18 @@ enum class OffsetKind : uint8_t {
 };
 
 struct OffsetField {
-  uint32_t at;      // position of the field in the file
-  uint8_t width;    // 4 or 8 bytes, little-endian
+  uint32_t at;    // position of the field in the file
+  uint8_t width;  // 4 or 8 bytes, little-endian
   OffsetKind kind;
-  uint32_t index;   // export or thumbnail entry number; 0 for the others
-  int64_t value;    // as stored, sign-extended (0 or -1: no such table)
+  uint32_t index;  // export or thumbnail entry number; 0 for the others
+  int64_t value;   // as stored, sign-extended (0 or -1: no such table)
 };
 
 struct ExportRecord {
-  uint32_t at;           // position of the record
+  uint32_t at;  // position of the record
   int64_t serialSize;
   int64_t serialOffset;
-  int32_t objectName;    // ObjectName: index into the name map
-  int32_t objectNumber;  // and its number (0: none; n: the name with "_<n-1>")
+  int32_t objectName;  // ObjectName: index into the name map
 };
 
 // An import record's names: indices into the name map (packageName -1 where the layout has
@@ -93,7 +93,6 @@ struct PackageHeader {
   bool versioned;             // FileVersionUE4 is stored (not 0)
   int32_t fileVersionUE4;     // as stored
   int32_t fileVersionUE5;     // as stored (0 below LegacyFileVersion -8)
-  int32_t fileVersionLicenseeUE;
 
   // Every run of object versions under which the header reads as consistent, in ascending
   // order: the field layouts that fit.
@@ -106,15 +105,13 @@ struct PackageHeader {
 
   // The rest is filled in as the first fitting layout reads it (and is meaningful when
   // `layouts` is not empty).
-  bool cooked;                 // PackageFlags has PKG_FilterEditorOnly
-  uint32_t packageFlags;
-  uint32_t packageFlagsAt;     // the PackageFlags field, right behind the summary's string
-  uint32_t packageNameAt;      // UE5: the summary PackageName's length field; 0 in UE4
-  uint32_t folderNameAt;       // UE4: the FolderName's length field; 0 in UE5
+  bool cooked;              // PackageFlags has PKG_FilterEditorOnly
+  uint32_t packageFlagsAt;  // the PackageFlags field, right behind the summary's string
+  uint32_t packageNameAt;   // UE5: the summary PackageName's length field; 0 in UE4
   int32_t totalHeaderSize;
   uint32_t nameOffset;
   uint32_t nameCount;
-  bool nameHashes;             // each name entry ends in two 16-bit hashes (UE4 >= 504)
+  bool nameHashes;                    // each name entry ends in two 16-bit hashes (UE4 >= 504)
   std::vector<uint32_t> nameEntries;  // position of each name entry's length field
   uint32_t exportOffset;
   uint32_t exportCount;

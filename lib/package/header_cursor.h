@@ -64,11 +64,13 @@ inline bool SkipFString(Cursor& c, const char* what) {
   if (!ReadI32(c, &length, what)) return false;
   if (length == 0) return true;
   if (length == INT32_MIN) return Fail(c, what, at);
-  const uint64_t units = length > 0 ? static_cast<uint64_t>(length) : static_cast<uint64_t>(-static_cast<int64_t>(length));
+  const uint64_t units = length > 0 ? static_cast<uint64_t>(length)
+                                    : static_cast<uint64_t>(-static_cast<int64_t>(length));
   const uint64_t unitSize = length > 0 ? 1 : 2;
   if (!Fits(c, units * unitSize)) return Fail(c, what, at);
   const unsigned char* last = c.data + c.pos + (units - 1) * unitSize;
-  if (last[0] != 0 || (unitSize == 2 && last[1] != 0)) return Fail(c, "string lacks its terminator", at);
+  if (last[0] != 0 || (unitSize == 2 && last[1] != 0))
+    return Fail(c, "string lacks its terminator", at);
   c.pos += units * unitSize;
   return true;
 }

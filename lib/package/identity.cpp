@@ -47,7 +47,8 @@ struct ExportNames {
   std::unordered_map<NameText, std::vector<uint32_t>> byWord;
 };
 
-ExportNames IndexExportNames(const std::vector<NameText>& names, const std::vector<bool>& exportName) {
+ExportNames IndexExportNames(const std::vector<NameText>& names,
+                             const std::vector<bool>& exportName) {
   ExportNames index;
   for (uint32_t i = 0; i < names.size(); ++i) {
     if (!exportName[i]) continue;
@@ -70,7 +71,8 @@ ExportNames IndexExportNames(const std::vector<NameText>& names, const std::vect
 }
 
 // Some export name holds `part` as a whole part.
-bool NamesAnExport(const ExportNames& index, const std::vector<NameText>& names, const NameText& part) {
+bool NamesAnExport(const ExportNames& index, const std::vector<NameText>& names,
+                   const NameText& part) {
   const NameText folded = FoldName(part);
   size_t at = 0;
   while (at < folded.size() && !LetterOrDigit(folded[at])) ++at;
@@ -95,7 +97,8 @@ bool NamesAnExport(const ExportNames& index, const std::vector<NameText>& names,
 std::vector<bool> NamedElsewhere(const PackageHeader& header, bool withSoftReferences) {
   std::vector<bool> used(header.nameEntries.size(), false);
   const auto mark = [&](int32_t index) {
-    if (index >= 0 && static_cast<size_t>(index) < used.size()) used[static_cast<size_t>(index)] = true;
+    if (index >= 0 && static_cast<size_t>(index) < used.size())
+      used[static_cast<size_t>(index)] = true;
   };
   for (const ImportRecord& i : header.imports) {
     mark(i.classPackage);
@@ -110,35 +113,6 @@ std::vector<bool> NamedElsewhere(const PackageHeader& header, bool withSoftRefer
 }
 
 }  // namespace
-
-std::string Utf8FromName(const NameText& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | c >> 6));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | c >> 12));
-      out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | c >> 18));
-      out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
 
 NameText FStringText(const char* data, uint32_t at) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(data) + at;
@@ -182,8 +156,7 @@ std::vector<size_t> WholeParts(const NameText& text, const NameText& part) {
     return true;
   };
   for (size_t at = 0; at + part.size() <= text.size();) {
-    const bool here = matchesAt(at) &&
-                      (at == 0 || !LetterOrDigit(text[at - 1])) &&
+    const bool here = matchesAt(at) && (at == 0 || !LetterOrDigit(text[at - 1])) &&
                       (at + part.size() == text.size() || !LetterOrDigit(text[at + part.size()]));
     if (here) {
       found.push_back(at);
@@ -209,7 +182,8 @@ PackageIdentity ReadIdentity(const char* data, const PackageHeader& header, cons
   PackageIdentity id{IdentityProblem::kNone, -1, {}, {}, {}, false, -1, {}};
   const size_t count = header.nameEntries.size();
   std::vector<NameText> names(count);
-  for (size_t i = 0; i < count; ++i) names[i] = NameEntryText(data, header, static_cast<uint32_t>(i));
+  for (size_t i = 0; i < count; ++i)
+    names[i] = NameEntryText(data, header, static_cast<uint32_t>(i));
   std::vector<bool> exportName(count, false);
   for (const ExportRecord& e : header.exports) {
     if (e.objectName >= 0 && static_cast<size_t>(e.objectName) < count) {
@@ -251,7 +225,8 @@ PackageIdentity ReadIdentity(const char* data, const PackageHeader& header, cons
     }
     if (candidates.size() > 1) {
       NameText stem;
-      for (const char* p = fileStem; *p != '\0'; ++p) stem.push_back(static_cast<unsigned char>(*p));
+      for (const char* p = fileStem; *p != '\0'; ++p)
+        stem.push_back(static_cast<unsigned char>(*p));
       std::vector<size_t> named;
       for (size_t i : candidates) {
         if (SameName(LastPart(names[i]), stem)) named.push_back(i);

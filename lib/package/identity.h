@@ -35,9 +35,6 @@ NameText FStringText(const char* data, uint32_t at);
 // The text of name entry `entry`.
 NameText NameEntryText(const char* data, const PackageHeader& header, uint32_t entry);
 
-// The text as UTF-8 (a lone surrogate as U+FFFD), for messages and reports.
-std::string Utf8FromName(const NameText& text);
-
 // The text with a-z as A-Z: two names are the same when their folded texts are.
 NameText FoldName(const NameText& text);
 // Equal ignoring the letter case of A-Z; other characters compare as they are.
@@ -62,12 +59,12 @@ enum class IdentityProblem : uint8_t {
 
 struct PackageIdentity {
   IdentityProblem problem;
-  int64_t problemEntry;         // the name entry concerned, -1 for none
-  NameText problemName;         // its text
-  NameText path;                // the own path
-  NameText objectName;          // N, the path's last part
-  bool pathInSummary;           // UE5: the summary's PackageName holds the path
-  int64_t pathEntry;            // the name entry holding the path; -1 when none does
+  int64_t problemEntry;            // the name entry concerned, -1 for none
+  NameText problemName;            // its text
+  NameText path;                   // the own path
+  NameText objectName;             // N, the path's last part
+  bool pathInSummary;              // UE5: the summary's PackageName holds the path
+  int64_t pathEntry;               // the name entry holding the path; -1 when none does
   std::vector<uint32_t> ownNames;  // name entries, ascending (never the path's entry)
 };
 

@@ -60,7 +60,8 @@ NameText ReplaceWholeParts(const NameText& text, const NameText& from, const Nam
 
 // The bytes from an FString's length field to its end (without anything behind it).
 uint32_t FStringSize(const char* data, uint32_t at) {
-  const int32_t length = static_cast<int32_t>(LoadU32(reinterpret_cast<const unsigned char*>(data) + at));
+  const int32_t length =
+      static_cast<int32_t>(LoadU32(reinterpret_cast<const unsigned char*>(data) + at));
   const uint64_t bytes = length >= 0 ? static_cast<uint64_t>(length)
                                      : 2 * static_cast<uint64_t>(-static_cast<int64_t>(length));
   return static_cast<uint32_t>(4 + bytes);
@@ -109,7 +110,8 @@ IdentityPlan PlanIdentityRename(const char* data2, uint32_t size2, const Package
   }
   const size_t count = header2.nameEntries.size();
   std::vector<NameText> names(count);
-  for (size_t i = 0; i < count; ++i) names[i] = NameEntryText(data2, header2, static_cast<uint32_t>(i));
+  for (size_t i = 0; i < count; ++i)
+    names[i] = NameEntryText(data2, header2, static_cast<uint32_t>(i));
 
   // The output must not refer to the package it becomes: no entry but its own path may be the
   // first package's path (an import of it, or a stray copy).
@@ -146,9 +148,9 @@ IdentityPlan PlanIdentityRename(const char* data2, uint32_t size2, const Package
     const NameText before = FStringText(data2, header2.packageNameAt);
     if (before != first.path) {
       std::string ignored;
-      plan.replacements.push_back(Replacement{header2.packageNameAt,
-                                              header2.packageNameAt + FStringSize(data2, header2.packageNameAt),
-                                              EncodeFString(first.path, &ignored)});
+      plan.replacements.push_back(Replacement{
+          header2.packageNameAt, header2.packageNameAt + FStringSize(data2, header2.packageNameAt),
+          EncodeFString(first.path, &ignored)});
       plan.changes.push_back(NameChange{-1, before, first.path});
     }
   }

@@ -56,8 +56,8 @@ struct OffsetMove {
 
 struct IdentityPlan {
   RenameRefusal refusal;
-  IdentityProblem problem;  // for kFirstIdentity and kSecondIdentity
-  NameText name;            // the name concerned by a refusal, when there is one
+  IdentityProblem problem;                // for kFirstIdentity and kSecondIdentity
+  NameText name;                          // the name concerned by a refusal, when there is one
   std::vector<NameChange> changes;        // in file order
   std::vector<NameText> leftovers;        // texts that still hold the second package's name
   std::vector<Replacement> replacements;  // ascending, apart

@@ -12,7 +12,7 @@ namespace {
 // CRC-32, so four units make sixteen bytes of which only four are not zero.
 struct Tables {
   uint32_t crc32[16][256];  // the zlib CRC-32, reflected polynomial 0xEDB88320
-  uint32_t older[4][256];  // most significant bit first, polynomial 0x04C11DB7
+  uint32_t older[4][256];   // most significant bit first, polynomial 0x04C11DB7
 };
 
 Tables MakeTables() {

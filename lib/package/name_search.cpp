@@ -6,7 +6,7 @@
 #include "text/byte_scan.h"
 #include "text/fold.h"
 #include "text/search.h"
-#include "package/layout.h"
+#include "package/fixed_positions.h"
 
 namespace vantrel {
 

@@ -1,6 +1,6 @@
 // The name entries of a package that hold its base name. A name entry is a 32-bit length, the
 // zero-terminated text, and 4 more bytes; its position is that of the length field, 4 bytes in
-// front of the text (package/layout.h).
+// front of the text (package/fixed_positions.h).
 #ifndef VANTREL_PACKAGE_NAME_SEARCH_H
 #define VANTREL_PACKAGE_NAME_SEARCH_H
 

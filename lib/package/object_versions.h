@@ -121,9 +121,7 @@ inline bool HasNotAlwaysLoadedForEditorGame(const FieldLayout& l) {
   return l.ue4 >= ue4::kNotAlwaysLoadedForEditorGame;
 }
 inline bool HasIsAsset(const FieldLayout& l) { return l.ue4 >= ue4::kIsAsset; }
-inline bool HasGeneratePublicHash(const FieldLayout& l) {
-  return l.ue5 >= ue5::kOptionalResources;
-}
+inline bool HasGeneratePublicHash(const FieldLayout& l) { return l.ue5 >= ue5::kOptionalResources; }
 inline bool HasScriptOffsets(const FieldLayout& l) {
   return l.scriptOffsets && l.ue5 >= ue5::kScriptSerializationOffsets;
 }
@@ -134,9 +132,7 @@ inline bool HasAssetRegistryDependencyOffset(const FieldLayout& l) {
   return !l.cooked && l.ue4 >= ue4::kAssetRegistryDependencyFlags;
 }
 // 4.14/4.15 cooked files leave DependsOffset 0 and write the table behind the export map.
-inline bool DependsMayFollowExports(const FieldLayout& l) {
-  return l.ue4 < ue4::k64BitSerialSize;
-}
+inline bool DependsMayFollowExports(const FieldLayout& l) { return l.ue4 < ue4::k64BitSerialSize; }
 
 inline uint32_t ImportRecordSize(const FieldLayout& l) {
   return 28 + (HasImportPackageName(l) ? 8 : 0) + (HasImportOptional(l) ? 4 : 0);
@@ -166,25 +162,44 @@ inline uint64_t ExportRecordShape(const FieldLayout& l) {
 // Everything above as one number: two layouts with the same key read every header alike.
 inline uint64_t LayoutKey(const FieldLayout& l) {
   const bool features[] = {
-      HasUE5Version(l),         HasSavedHash(l),
-      HasSoftObjectPaths(l),    HasLocalizationId(l),
-      HasGatherableText(l),     HasCells(l),
-      HasMetaDataOffset(l),     HasSoftPackageReferences(l),
-      HasSearchableNames(l),    HasImportTypeHierarchies(l),
-      HasSummaryGuid(l),        HasPersistentGuid(l),
-      HasOwnerPersistentGuid(l), HasEngineVersionObject(l),
-      HasCompatibleEngineVersion(l), HasNumTextureAllocations(l),
-      HasWorldTileInfo(l),      HasChunkIdArray(l),
-      HasSingleChunkId(l),      HasPreloadDependencies(l),
-      HasNamesReferencedFromExportData(l), HasPayloadToc(l),
-      HasDataResources(l),      HasNameHashes(l),
-      HasImportPackageName(l),  HasImportOptional(l),
-      HasTemplateIndex(l),      Has64BitSerial(l),
-      HasExportPackageGuid(l),  HasInheritedInstance(l),
-      HasNotAlwaysLoadedForEditorGame(l), HasIsAsset(l),
-      HasGeneratePublicHash(l), HasScriptOffsets(l),
-      SoftPackageReferencesAreNames(l), HasAssetRegistryDependencyOffset(l),
-      DependsMayFollowExports(l), l.cooked,
+      HasUE5Version(l),
+      HasSavedHash(l),
+      HasSoftObjectPaths(l),
+      HasLocalizationId(l),
+      HasGatherableText(l),
+      HasCells(l),
+      HasMetaDataOffset(l),
+      HasSoftPackageReferences(l),
+      HasSearchableNames(l),
+      HasImportTypeHierarchies(l),
+      HasSummaryGuid(l),
+      HasPersistentGuid(l),
+      HasOwnerPersistentGuid(l),
+      HasEngineVersionObject(l),
+      HasCompatibleEngineVersion(l),
+      HasNumTextureAllocations(l),
+      HasWorldTileInfo(l),
+      HasChunkIdArray(l),
+      HasSingleChunkId(l),
+      HasPreloadDependencies(l),
+      HasNamesReferencedFromExportData(l),
+      HasPayloadToc(l),
+      HasDataResources(l),
+      HasNameHashes(l),
+      HasImportPackageName(l),
+      HasImportOptional(l),
+      HasTemplateIndex(l),
+      Has64BitSerial(l),
+      HasExportPackageGuid(l),
+      HasInheritedInstance(l),
+      HasNotAlwaysLoadedForEditorGame(l),
+      HasIsAsset(l),
+      HasGeneratePublicHash(l),
+      HasScriptOffsets(l),
+      SoftPackageReferencesAreNames(l),
+      HasAssetRegistryDependencyOffset(l),
+      DependsMayFollowExports(l),
+      l.cooked,
   };
   uint64_t key = 0;
   for (bool feature : features) key = key << 1 | (feature ? 1 : 0);

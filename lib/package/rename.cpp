@@ -6,7 +6,7 @@
 
 #include "base/report.h"
 #include "package/header.h"
-#include "package/layout.h"
+#include "package/fixed_positions.h"
 #include "package/little_endian.h"
 #include "package/name_search.h"
 #include "io/output_file.h"
@@ -24,7 +24,8 @@ bool EntryInside(const Package& package, unsigned int pos, int32_t* length) {
   if (static_cast<uint64_t>(pos) + 4 > package.size) return false;
   const int32_t value = static_cast<int32_t>(ReadWord(package.data + pos));
   if (value < 0) return false;
-  if (static_cast<uint64_t>(pos) + static_cast<uint64_t>(value) + kNameEntryOverhead > package.size) {
+  if (static_cast<uint64_t>(pos) + static_cast<uint64_t>(value) + kNameEntryOverhead >
+      package.size) {
     return false;
   }
   *length = value;
@@ -47,8 +48,8 @@ bool EntriesInOrder(const Package& package) {
 // Every position in a package is a 32-bit word: an output of 4 GiB or more could be neither
 // read back nor renamed again. Both ways of renaming change the size by that of the entries.
 bool OutputSizeFits(const Package& first, const Package& second) {
-  const int64_t size = static_cast<int64_t>(second.size) - second.len1 - second.len2 +
-                       first.len1 + first.len2;
+  const int64_t size =
+      static_cast<int64_t>(second.size) - second.len1 - second.len2 + first.len1 + first.len2;
   return size <= static_cast<int64_t>(UINT32_MAX);
 }
 
@@ -135,8 +136,8 @@ bool LoadPackage(char* path, Package* package, const Sink& sink) {
   package->baseName = baseName;
   package->pos1 = 0;
   package->pos2 = 0;
-  const int found = FindNameEntries(baseName, package->data, package->size, &package->pos1,
-                                    &package->pos2, sink);
+  const int found =
+      FindNameEntries(baseName, package->data, package->size, &package->pos1, &package->pos2, sink);
   // An entry at position 0 (its text at byte 4) cannot be told from a missing one by the
   // export's result, and counts as missing here too.
   return found >= 2 && package->pos1 != 0 && package->pos2 != 0;
@@ -169,8 +170,8 @@ RenameResult RenamePackages(char* file1Path, char* file2Path, char* outputPath, 
   Package second;
   if (!LoadPackage(file2Path, &second, recording)) return result;
   try {
-    result.written =
-        PatchAndWrite(&first, &second, file1Path, file2Path, outputPath, recording, &result.changes);
+    result.written = PatchAndWrite(&first, &second, file1Path, file2Path, outputPath, recording,
+                                   &result.changes);
   } catch (const std::bad_alloc&) {
     // The header's tables did not fit in memory: the package could not be read as a whole.
     result.written = 0;

@@ -12,10 +12,10 @@ namespace vantrel {
 
 // How a rename ended.
 struct RenameResult {
-  int written;            // 1: the output is in place; 0: nothing was written
-  int lines;              // how many lines it reported (0: it stopped silently, see below)
-  LineKind last;          // the kind of its last line: "Wrote", or why it stopped
-  std::string path;       // that line's path
+  int written;       // 1: the output is in place; 0: nothing was written
+  int lines;         // how many lines it reported (0: it stopped silently, see below)
+  LineKind last;     // the kind of its last line: "Wrote", or why it stopped
+  std::string path;  // that line's path
   std::vector<NameChange> changes;  // what the rename by identity changed, in file order
 };
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/report.h"
-#include "package/layout.h"
+#include "package/fixed_positions.h"
 #include "package/rename_parts.h"
 
 namespace vantrel {
@@ -35,9 +35,9 @@ bool PlanFixedPositions(const Package& first, const Package& second, const char*
     Report(sink, LineKind::kBadLayout, file2Path);
     return false;
   }
-  const uint32_t sizeDelta =
-      static_cast<uint32_t>(first.len1) - static_cast<uint32_t>(second.len1) +
-      static_cast<uint32_t>(first.len2) - static_cast<uint32_t>(second.len2);
+  const uint32_t sizeDelta = static_cast<uint32_t>(first.len1) -
+                             static_cast<uint32_t>(second.len1) +
+                             static_cast<uint32_t>(first.len2) - static_cast<uint32_t>(second.len2);
 
   // The indirect word's position is taken before the header words change; it goes first.
   const uint32_t indirect = ReadWord(second.data + kIndirectWordSource) + kIndirectWordDistance;

@@ -31,15 +31,16 @@ bool Word(Cursor& c, int32_t* value) { return ReadI32(c, value, "summary ends ea
 // SavedByEngineVersion / CompatibleWithEngineVersion: u16 major, minor, patch, u32 changelist,
 // FString branch.
 bool SkipEngineVersion(Cursor& c) {
-  return Skip(c, 10, "summary ends early") && SkipFString(c, "engine version branch runs past the end of the file");
+  return Skip(c, 10, "summary ends early") &&
+         SkipFString(c, "engine version branch runs past the end of the file");
 }
 
 bool ReadBody(Cursor& c, FieldLayout* l, Summary* s) {
   int32_t ignored;
-  if (!Skip(c, 4, "summary ends early")) return false;  // tag
-  if (!Skip(c, 4, "summary ends early")) return false;  // LegacyFileVersion
+  if (!Skip(c, 4, "summary ends early")) return false;                  // tag
+  if (!Skip(c, 4, "summary ends early")) return false;                  // LegacyFileVersion
   if (l->lfv != -4 && !Skip(c, 4, "summary ends early")) return false;  // LegacyUE3Version
-  if (!Skip(c, 4, "summary ends early")) return false;  // FileVersionUE4
+  if (!Skip(c, 4, "summary ends early")) return false;                  // FileVersionUE4
   if (HasUE5Version(*l) && !Skip(c, 4, "summary ends early")) return false;
   if (!Skip(c, 4, "summary ends early")) return false;  // FileVersionLicenseeUE
   if (HasSavedHash(*l)) {
@@ -80,22 +81,19 @@ bool ReadBody(Cursor& c, FieldLayout* l, Summary* s) {
       !Word(c, &s->importCount) || !Offset32(c, s, OffsetKind::kImportOffset, &s->importOffset)) {
     return false;
   }
-  if (HasCells(*l) &&
-      (!Word(c, &s->cellExportCount) ||
-       !Offset32(c, s, OffsetKind::kCellExportOffset, &s->cellExportOffset) ||
-       !Word(c, &s->cellImportCount) ||
-       !Offset32(c, s, OffsetKind::kCellImportOffset, &s->cellImportOffset))) {
+  if (HasCells(*l) && (!Word(c, &s->cellExportCount) ||
+                       !Offset32(c, s, OffsetKind::kCellExportOffset, &s->cellExportOffset) ||
+                       !Word(c, &s->cellImportCount) ||
+                       !Offset32(c, s, OffsetKind::kCellImportOffset, &s->cellImportOffset))) {
     return false;
   }
-  if (HasMetaDataOffset(*l) &&
-      !Offset32(c, s, OffsetKind::kMetaDataOffset, &s->metaDataOffset)) {
+  if (HasMetaDataOffset(*l) && !Offset32(c, s, OffsetKind::kMetaDataOffset, &s->metaDataOffset)) {
     return false;
   }
   if (!Offset32(c, s, OffsetKind::kDependsOffset, &s->dependsOffset)) return false;
-  if (HasSoftPackageReferences(*l) &&
-      (!Word(c, &s->softPackageReferencesCount) ||
-       !Offset32(c, s, OffsetKind::kSoftPackageReferencesOffset,
-                 &s->softPackageReferencesOffset))) {
+  if (HasSoftPackageReferences(*l) && (!Word(c, &s->softPackageReferencesCount) ||
+                                       !Offset32(c, s, OffsetKind::kSoftPackageReferencesOffset,
+                                                 &s->softPackageReferencesOffset))) {
     return false;
   }
   if (HasSearchableNames(*l) &&
@@ -103,10 +101,9 @@ bool ReadBody(Cursor& c, FieldLayout* l, Summary* s) {
     return false;
   }
   if (!Offset32(c, s, OffsetKind::kThumbnailTableOffset, &s->thumbnailTableOffset)) return false;
-  if (HasImportTypeHierarchies(*l) &&
-      (!Word(c, &s->importTypeHierarchiesCount) ||
-       !Offset32(c, s, OffsetKind::kImportTypeHierarchiesOffset,
-                 &s->importTypeHierarchiesOffset))) {
+  if (HasImportTypeHierarchies(*l) && (!Word(c, &s->importTypeHierarchiesCount) ||
+                                       !Offset32(c, s, OffsetKind::kImportTypeHierarchiesOffset,
+                                                 &s->importTypeHierarchiesOffset))) {
     return false;
   }
   if (HasSummaryGuid(*l) && !Skip(c, 16, "summary ends early")) return false;
@@ -127,7 +124,8 @@ bool ReadBody(Cursor& c, FieldLayout* l, Summary* s) {
   if (compressedChunks != 0) return Fail(c, "compressed chunks in the summary", compressionAt + 4);
   if (!Word(c, &ignored)) return false;  // PackageSource
   int32_t additionalPackages;
-  if (!ReadCount(c, 4, &additionalPackages, "AdditionalPackagesToCook count does not fit the file")) {
+  if (!ReadCount(c, 4, &additionalPackages,
+                 "AdditionalPackagesToCook count does not fit the file")) {
     return false;
   }
   for (int32_t i = 0; i < additionalPackages; ++i) {
@@ -159,8 +157,7 @@ bool ReadBody(Cursor& c, FieldLayout* l, Summary* s) {
   if (HasNamesReferencedFromExportData(*l) && !Word(c, &s->namesReferencedFromExportDataCount)) {
     return false;
   }
-  if (HasPayloadToc(*l) &&
-      !Offset64(c, s, OffsetKind::kPayloadTocOffset, &s->payloadTocOffset)) {
+  if (HasPayloadToc(*l) && !Offset64(c, s, OffsetKind::kPayloadTocOffset, &s->payloadTocOffset)) {
     return false;
   }
   if (HasDataResources(*l) &&
@@ -174,7 +171,7 @@ bool ReadBody(Cursor& c, FieldLayout* l, Summary* s) {
 }  // namespace
 
 SummaryStart ReadSummaryStart(const unsigned char* data, uint64_t size) {
-  SummaryStart start{false, 0, 0, 0, 0, false};
+  SummaryStart start{false, 0, 0, 0, false};
   if (size < 8) return start;
   start.tagged = LoadU32(data) == kPackageTag;
   start.lfv = static_cast<int32_t>(LoadU32(data + 4));
@@ -184,7 +181,6 @@ SummaryStart ReadSummaryStart(const unsigned char* data, uint64_t size) {
   if (size < needed) return start;
   start.fileVersionUE4 = static_cast<int32_t>(LoadU32(data + 12));
   start.fileVersionUE5 = start.lfv <= -8 ? static_cast<int32_t>(LoadU32(data + 16)) : 0;
-  start.licensee = static_cast<int32_t>(LoadU32(data + (start.lfv <= -8 ? 20 : 16)));
   start.complete = true;
   return start;
 }

@@ -4,8 +4,6 @@
 
 #include <stdint.h>
 
-#include <vector>
-
 #include "package/header.h"
 #include "package/object_versions.h"
 
@@ -17,16 +15,15 @@ struct SummaryStart {
   int32_t lfv;
   int32_t fileVersionUE4;
   int32_t fileVersionUE5;
-  int32_t licensee;
-  bool complete;  // all of these lie inside the file
+  bool complete;  // these and FileVersionLicenseeUE lie inside the file
 };
 SummaryStart ReadSummaryStart(const unsigned char* data, uint64_t size);
 
 // The summary's fields as one layout reads them; counts and offsets as stored. Fields the
 // layout lacks are 0.
 struct Summary {
-  uint64_t end;                // position behind the summary's last field
-  uint32_t stringAt;           // FolderName (UE4) or PackageName (UE5): its length field
+  uint64_t end;       // position behind the summary's last field
+  uint32_t stringAt;  // FolderName (UE4) or PackageName (UE5): its length field
   uint32_t packageFlagsAt;
   uint32_t packageFlags;
   int32_t totalHeaderSize;

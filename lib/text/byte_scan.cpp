@@ -103,8 +103,8 @@ void MakeCandidateFilter(const unsigned char* cls, unsigned char firstClass,
   }
 }
 
-unsigned int NextCandidates(const CandidateFilter& filter, const unsigned char* text,
-                            size_t* base, size_t end) {
+unsigned int NextCandidates(const CandidateFilter& filter, const unsigned char* text, size_t* base,
+                            size_t end) {
 #if VANTREL_SSE2
   if (filter.listed == 2) return CandidatesListed<2>(filter, text, base, end);
   if (filter.listed == 4) return CandidatesListed<4>(filter, text, base, end);

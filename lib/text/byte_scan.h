@@ -27,8 +27,8 @@ void MakeCandidateFilter(const unsigned char* cls, unsigned char firstClass,
 // The candidates of the first block of 32 positions from *base on that holds any before end:
 // *base moves to the block's start, bit k of the result stands for position *base + k. 0 when
 // none is left. The bytes up to end - 1 + distance are read.
-unsigned int NextCandidates(const CandidateFilter& filter, const unsigned char* text,
-                            size_t* base, size_t end);
+unsigned int NextCandidates(const CandidateFilter& filter, const unsigned char* text, size_t* base,
+                            size_t end);
 
 // The first zero byte in [from, end), or end.
 size_t FirstZero(const unsigned char* text, size_t from, size_t end);

@@ -42,8 +42,8 @@ size_t MatchLength(const unsigned char* cls, const unsigned char* name, size_t m
 
 }  // namespace
 
-size_t FirstMatch(const Fold& fold, const unsigned char* name, size_t m,
-                  const unsigned char* text, size_t end, size_t allowance) {
+size_t FirstMatch(const Fold& fold, const unsigned char* name, size_t m, const unsigned char* text,
+                  size_t end, size_t allowance) {
   if (!fold.exact) return FirstMatchByTolower(name, m, text, end);
   const unsigned char* cls = fold.cls;
   size_t distance = m - 1;

@@ -83,8 +83,8 @@ extern const size_t kVerifyAllowance;
 
 // The leftmost i < end at which all m bytes of name (m >= 1) match text, or end. The bytes
 // read are those before end + m - 1; a match must lie among them.
-size_t FirstMatch(const Fold& fold, const unsigned char* name, size_t m,
-                  const unsigned char* text, size_t end, size_t allowance);
+size_t FirstMatch(const Fold& fold, const unsigned char* name, size_t m, const unsigned char* text,
+                  size_t end, size_t allowance);
 
 }  // namespace vantrel
 

@@ -1,6 +1,6 @@
 # What the C# binding's tests run with, on Mono and on .NET: the built libVantrelLib.so found
 # through LD_LIBRARY_PATH, its real path for the tests to compare with the library loaded, and
-# lib/package/layout.h, from which the tests take the format's fixed positions.
+# lib/package/fixed_positions.h, from which the tests take the format's fixed positions.
 #   include(binding_environment.cmake) with LIBRARY_DIR and SOURCE_DIR set; gives `library`
 #   and `binding_environment` (NAME=VALUE words for `cmake -E env`).
 file(REAL_PATH ${LIBRARY_DIR}/libVantrelLib.so library)
@@ -10,4 +10,4 @@ else()
   set(library_path "${LIBRARY_DIR}:$ENV{LD_LIBRARY_PATH}")
 endif()
 set(binding_environment LD_LIBRARY_PATH=${library_path} VANTREL_EXPECTED_LIBRARY=${library}
-    VANTREL_LAYOUT_HEADER=${SOURCE_DIR}/lib/package/layout.h)
+    VANTREL_FIXED_POSITIONS_HEADER=${SOURCE_DIR}/lib/package/fixed_positions.h)

@@ -37,7 +37,7 @@ file(WRITE ${program}.config
   "<configuration>\n  <dllmap dll=\"VantrelLib\" target=\"${library}\" />\n</configuration>\n")
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH VANTREL_EXPECTED_LIBRARY=${library}
-          VANTREL_LAYOUT_HEADER=${SOURCE_DIR}/lib/package/layout.h
+          VANTREL_FIXED_POSITIONS_HEADER=${SOURCE_DIR}/lib/package/fixed_positions.h
           ${MONO} --debug ${program} --lookup
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

@@ -26,7 +26,8 @@ namespace Vantrel.Tests
     }
 
     // The package format's fixed positions, read from their one home in the library's sources
-    // (lib/package/layout.h, named by VANTREL_LAYOUT_HEADER), so that the tests never restate them.
+    // (lib/package/fixed_positions.h, named by VANTREL_FIXED_POSITIONS_HEADER), so that the
+    // tests never restate them.
     public static class Layout
     {
         static readonly string Text = File.ReadAllText(HeaderPath());
@@ -37,16 +38,16 @@ namespace Vantrel.Tests
 
         static string HeaderPath()
         {
-            string path = Environment.GetEnvironmentVariable("VANTREL_LAYOUT_HEADER");
+            string path = Environment.GetEnvironmentVariable("VANTREL_FIXED_POSITIONS_HEADER");
             if (string.IsNullOrEmpty(path))
-                throw new InvalidOperationException("VANTREL_LAYOUT_HEADER must name lib/package/layout.h");
+                throw new InvalidOperationException("VANTREL_FIXED_POSITIONS_HEADER must name lib/package/fixed_positions.h");
             return path;
         }
 
         static uint[] Numbers(string pattern)
         {
             Match m = Regex.Match(Text, pattern);
-            if (!m.Success) throw new InvalidOperationException("lib/package/layout.h lacks " + pattern);
+            if (!m.Success) throw new InvalidOperationException("lib/package/fixed_positions.h lacks " + pattern);
             return m.Groups[1].Value.Split(',').Select(n => uint.Parse(n.Trim())).ToArray();
         }
     }

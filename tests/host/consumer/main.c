@@ -16,8 +16,15 @@ int main(void) {
   char path[] = "C:\\mods.new\\Hero.uasset";
   char* name = path;
   /* A name table of two entries (length, text with its zero, 4 more bytes) after 4 bytes. */
-  static const char text[] = "\x11\x11\x11\x11" "\x0b\0\0\0" "/Game/Hero\0" "\x01\x02\x03\x04"
-                             "\x05\0\0\0" "Hero\0" "\x01\x02\x03\x04" "\x11\x11";
+  static const char text[] =
+      "\x11\x11\x11\x11"
+      "\x0b\0\0\0"
+      "/Game/Hero\0"
+      "\x01\x02\x03\x04"
+      "\x05\0\0\0"
+      "Hero\0"
+      "\x01\x02\x03\x04"
+      "\x11\x11";
   unsigned int pos1 = 0, pos2 = 0;
   char missing[] = "Missing.uasset", other[] = "Other.uasset", output[] = "Out.uasset";
 

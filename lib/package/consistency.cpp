@@ -1,11 +1,9 @@
-#include "package/layout_check.h"
+#include "package/consistency.h"
 
 #include <algorithm>
 
-#include "package/header_tables.h"
-#include "package/name_map.h"
-#include "package/object_maps.h"
-#include "package/table_order.h"
+#include "package/order_checks.h"
+#include "package/tables.h"
 
 namespace vantrel {
 
@@ -40,8 +38,8 @@ const ExportMapReading& ExportMap(Check& k, uint64_t offset) {
   m.names = k.limits.names;
   m.imports = k.limits.imports;
   m.problem = HeaderProblem{"", 0};
-  m.end = ReadExports(k.data, k.headerEnd, k.layout, offset, k.s.exportCount, k.limits,
-                      &m.exports, &m.serialOffsets, &m.problem);
+  m.end = ReadExports(k.data, k.headerEnd, k.layout, offset, k.s.exportCount, k.limits, &m.exports,
+                      &m.serialOffsets, &m.problem);
   m.ok = m.end != 0;
   return m;
 }
@@ -56,13 +54,6 @@ bool TableOffset(Check& k, int32_t offset, uint32_t fieldAt, bool* present) {
   return true;
 }
 
-uint32_t FieldAt(const Summary& s, OffsetKind kind) {
-  for (uint32_t i = 0; i < s.offsetCount; ++i) {
-    if (s.offsets[i].kind == kind) return s.offsets[i].at;
-  }
-  return 0;
-}
-
 // A table's start, which the field at fieldAt holds, lies inside the header.
 bool StartsInside(Check& k, uint64_t start, uint32_t fieldAt) {
   if (start <= k.headerEnd) return true;
@@ -72,33 +63,30 @@ bool StartsInside(Check& k, uint64_t start, uint32_t fieldAt) {
 
 // A table whose contents are not read, at `start` (0 or -1: none), which the field at fieldAt
 // holds; it must start inside the header.
-bool Unread(Check& k, int64_t start, uint32_t fieldAt, const char* name) {
+bool Unread(Check& k, int64_t start, uint32_t fieldAt) {
   if (start <= 0) return true;
   if (!StartsInside(k, static_cast<uint64_t>(start), fieldAt)) return false;
-  k.tables.push_back(TableSpan{static_cast<uint64_t>(start), static_cast<uint64_t>(start), false, name});
+  k.tables.push_back(TableSpan{static_cast<uint64_t>(start), static_cast<uint64_t>(start), false});
   return true;
 }
 
 // Reads a table with `read` from `start` (which the field at fieldAt holds); records its span.
 template <typename Read>
-bool ReadTable(Check& k, uint64_t start, uint32_t fieldAt, const char* name, Read read) {
+bool ReadTable(Check& k, uint64_t start, uint32_t fieldAt, Read read) {
   Cursor c = MakeCursor(k.data, k.headerEnd, start);
   if (!StartsInside(k, start, fieldAt)) return false;
   if (!read(c)) {
     k.problem = c.problem;
     return false;
   }
-  k.tables.push_back(TableSpan{start, c.pos, true, name});
+  k.tables.push_back(TableSpan{start, c.pos, true});
   return true;
 }
-
-
 
 // A table found by an offset field and read with `read` when the offset is set; a count that
 // says there are entries needs an offset.
 template <typename Read>
-bool OptionalTable(Check& k, int32_t offset, OffsetKind kind, int32_t count, const char* name,
-                   Read read) {
+bool OptionalTable(Check& k, int32_t offset, OffsetKind kind, int32_t count, Read read) {
   bool present;
   if (!TableOffset(k, offset, FieldAt(k.s, kind), &present)) return false;
   if (!present) {
@@ -108,54 +96,7 @@ bool OptionalTable(Check& k, int32_t offset, OffsetKind kind, int32_t count, con
     }
     return true;
   }
-  return ReadTable(k, static_cast<uint64_t>(offset), FieldAt(k.s, kind), name, read);
-}
-
-// Export data from TotalHeaderSize on, export after export with no hole or overlap (in file
-// order, whatever the order of the records); BulkDataStartOffset at or behind its end.
-bool CheckExportData(const Summary& s, uint32_t size, const std::vector<ExportRecord>& exports,
-                     HeaderProblem* problem) {
-  uint64_t end = static_cast<uint64_t>(s.totalHeaderSize);
-  bool inOrder = true;
-  for (const ExportRecord& e : exports) {
-    if (static_cast<uint64_t>(e.serialOffset) != end) {
-      inOrder = false;
-      break;
-    }
-    end += static_cast<uint64_t>(e.serialSize);
-  }
-  if (!inOrder) {
-    std::vector<ExportRecord> sorted(exports);
-    std::sort(sorted.begin(), sorted.end(), [](const ExportRecord& a, const ExportRecord& b) {
-      return a.serialOffset < b.serialOffset ||
-             (a.serialOffset == b.serialOffset && a.serialSize < b.serialSize);
-    });
-    end = static_cast<uint64_t>(s.totalHeaderSize);
-    for (const ExportRecord& e : sorted) {
-      if (static_cast<uint64_t>(e.serialOffset) != end) {
-        *problem = HeaderProblem{"export data does not follow the export before it", e.at};
-        return false;
-      }
-      end += static_cast<uint64_t>(e.serialSize);
-    }
-  }
-  // A package whose export data lies in the same file holds its bulk data there too.
-  const bool oneFile = static_cast<uint64_t>(s.totalHeaderSize) < size;
-  if (oneFile && end > size) {
-    *problem = HeaderProblem{"export data runs past the end of the file", size};
-    return false;
-  }
-  if (oneFile && s.bulkDataStartOffset > static_cast<int64_t>(size)) {
-    *problem = HeaderProblem{"BulkDataStartOffset lies past the end of the file",
-                             FieldAt(s, OffsetKind::kBulkDataStartOffset)};
-    return false;
-  }
-  if (s.bulkDataStartOffset < 0 || static_cast<uint64_t>(s.bulkDataStartOffset) < end) {
-    *problem = HeaderProblem{"BulkDataStartOffset lies in front of the end of the export data",
-                             FieldAt(s, OffsetKind::kBulkDataStartOffset)};
-    return false;
-  }
-  return true;
+  return ReadTable(k, static_cast<uint64_t>(offset), FieldAt(k.s, kind), read);
 }
 
 bool CheckTables(Check& k, LayoutReading* reading, uint64_t nameMapEnd) {
@@ -164,19 +105,22 @@ bool CheckTables(Check& k, LayoutReading* reading, uint64_t nameMapEnd) {
   uint64_t exportEnd = 0;
   bool present;
   // Import map.
-  if (!TableOffset(k, s.importOffset, FieldAt(s, OffsetKind::kImportOffset), &present)) return false;
+  if (!TableOffset(k, s.importOffset, FieldAt(s, OffsetKind::kImportOffset), &present))
+    return false;
   if (present || s.importCount != 0) {
     if (!StartsInside(k, static_cast<uint64_t>(s.importOffset < 0 ? 0 : s.importOffset),
                       FieldAt(s, OffsetKind::kImportOffset))) {
       return false;
     }
-    const uint64_t end = CheckImports(k.data, k.headerEnd, l, static_cast<uint64_t>(s.importOffset < 0 ? 0 : s.importOffset),
-                                      s.importCount, k.limits, &k.problem);
+    const uint64_t end = CheckImports(
+        k.data, k.headerEnd, l, static_cast<uint64_t>(s.importOffset < 0 ? 0 : s.importOffset),
+        s.importCount, k.limits, &k.problem);
     if (end == 0) return false;
-    k.tables.push_back(TableSpan{static_cast<uint64_t>(s.importOffset), end, true, "import map"});
+    k.tables.push_back(TableSpan{static_cast<uint64_t>(s.importOffset), end, true});
   }
   // Export map.
-  if (!TableOffset(k, s.exportOffset, FieldAt(s, OffsetKind::kExportOffset), &present)) return false;
+  if (!TableOffset(k, s.exportOffset, FieldAt(s, OffsetKind::kExportOffset), &present))
+    return false;
   if (present || s.exportCount != 0) {
     if (!StartsInside(k, static_cast<uint64_t>(s.exportOffset < 0 ? 0 : s.exportOffset),
                       FieldAt(s, OffsetKind::kExportOffset))) {
@@ -190,37 +134,35 @@ bool CheckTables(Check& k, LayoutReading* reading, uint64_t nameMapEnd) {
     }
     reading->exportMap = static_cast<int>(&map - k.cache->exports.data());
     exportEnd = map.end;
-    k.tables.push_back(TableSpan{static_cast<uint64_t>(s.exportOffset), exportEnd, true, "export map"});
+    k.tables.push_back(TableSpan{static_cast<uint64_t>(s.exportOffset), exportEnd, true});
   }
   // Depends map: at DependsOffset, or behind the export map where older cooks leave it 0.
-  if (!TableOffset(k, s.dependsOffset, FieldAt(s, OffsetKind::kDependsOffset), &present)) return false;
+  if (!TableOffset(k, s.dependsOffset, FieldAt(s, OffsetKind::kDependsOffset), &present))
+    return false;
   const uint64_t dependsAt = present ? static_cast<uint64_t>(s.dependsOffset)
                              : DependsMayFollowExports(l) && s.exportCount > 0 ? exportEnd
                                                                                : 0;
   if (dependsAt != 0 &&
-      !ReadTable(k, dependsAt, FieldAt(s, OffsetKind::kDependsOffset), "depends map",
+      !ReadTable(k, dependsAt, FieldAt(s, OffsetKind::kDependsOffset),
                  [&](Cursor& c) { return ReadDepends(c, s.exportCount, k.limits); })) {
     return false;
   }
   if (HasSoftPackageReferences(l) &&
       !OptionalTable(k, s.softPackageReferencesOffset, OffsetKind::kSoftPackageReferencesOffset,
-                     s.softPackageReferencesCount, "soft package references", [&](Cursor& c) {
+                     s.softPackageReferencesCount, [&](Cursor& c) {
                        return ReadSoftPackageReferences(c, s.softPackageReferencesCount,
-                                                        SoftPackageReferencesAreNames(l),
-                                                        k.limits);
+                                                        SoftPackageReferencesAreNames(l), k.limits);
                      })) {
     return false;
   }
   if (HasSoftObjectPaths(l) &&
-      !OptionalTable(k, s.softObjectPathsOffset, OffsetKind::kSoftObjectPathsOffset,
-                     s.softObjectPathsCount, "soft object paths", [&](Cursor& c) {
-                       return ReadSoftObjectPaths(c, s.softObjectPathsCount, k.limits);
-                     })) {
+      !OptionalTable(
+          k, s.softObjectPathsOffset, OffsetKind::kSoftObjectPathsOffset, s.softObjectPathsCount,
+          [&](Cursor& c) { return ReadSoftObjectPaths(c, s.softObjectPathsCount, k.limits); })) {
     return false;
   }
   if (HasSearchableNames(l) &&
       !OptionalTable(k, s.searchableNamesOffset, OffsetKind::kSearchableNamesOffset, 0,
-                     "searchable names",
                      [&](Cursor& c) { return ReadSearchableNames(c, k.limits); })) {
     return false;
   }
@@ -229,7 +171,6 @@ bool CheckTables(Check& k, LayoutReading* reading, uint64_t nameMapEnd) {
   // not read, so together they fill the gap from the smallest one up to the table.
   const size_t thumbnailsFrom = reading->offsets.size();
   if (!OptionalTable(k, s.thumbnailTableOffset, OffsetKind::kThumbnailTableOffset, 0,
-                     "thumbnail table",
                      [&](Cursor& c) { return ReadThumbnailTable(c, &reading->offsets); })) {
     return false;
   }
@@ -238,23 +179,23 @@ bool CheckTables(Check& k, LayoutReading* reading, uint64_t nameMapEnd) {
       k.problem = HeaderProblem{"negative thumbnail offset", reading->offsets[i].at};
       return false;
     }
-    if (!Unread(k, reading->offsets[i].value, reading->offsets[i].at, "thumbnail data")) return false;
+    if (!Unread(k, reading->offsets[i].value, reading->offsets[i].at)) return false;
   }
   const size_t registryFrom = reading->offsets.size();
-  if (!OptionalTable(k, s.assetRegistryDataOffset, OffsetKind::kAssetRegistryDataOffset, 0,
-                     "asset registry data", [&](Cursor& c) {
-                       return ReadAssetRegistry(c, HasAssetRegistryDependencyOffset(l),
-                                                &reading->offsets);
-                     })) {
+  if (!OptionalTable(
+          k, s.assetRegistryDataOffset, OffsetKind::kAssetRegistryDataOffset, 0, [&](Cursor& c) {
+            return ReadAssetRegistry(c, HasAssetRegistryDependencyOffset(l), &reading->offsets);
+          })) {
     return false;
   }
   for (size_t i = registryFrom; i < reading->offsets.size(); ++i) {
     const int64_t value = reading->offsets[i].value;
     if (value < -1 || value > static_cast<int64_t>(k.headerEnd)) {
-      k.problem = HeaderProblem{"dependency data offset outside the header", reading->offsets[i].at};
+      k.problem =
+          HeaderProblem{"dependency data offset outside the header", reading->offsets[i].at};
       return false;
     }
-    if (!Unread(k, value, reading->offsets[i].at, "asset registry dependency data")) return false;
+    if (!Unread(k, value, reading->offsets[i].at)) return false;
   }
   if (HasPreloadDependencies(l)) {
     if (s.preloadDependencyCount < -1) {
@@ -263,7 +204,7 @@ bool CheckTables(Check& k, LayoutReading* reading, uint64_t nameMapEnd) {
       return false;
     }
     if (!OptionalTable(k, s.preloadDependencyOffset, OffsetKind::kPreloadDependencyOffset,
-                       s.preloadDependencyCount, "preload dependencies", [&](Cursor& c) {
+                       s.preloadDependencyCount, [&](Cursor& c) {
                          return ReadPreloadDependencies(c, s.preloadDependencyCount, k.limits);
                        })) {
       return false;
@@ -271,39 +212,37 @@ bool CheckTables(Check& k, LayoutReading* reading, uint64_t nameMapEnd) {
   }
   if (HasDataResources(l) &&
       !OptionalTable(k, s.dataResourceOffset, OffsetKind::kDataResourceOffset, 0,
-                     "data resources", [&](Cursor& c) { return ReadDataResources(c); })) {
+                     [&](Cursor& c) { return ReadDataResources(c); })) {
     return false;
   }
-  // Tables whose contents are not read: their starts only, and a count (where there is one)
-  // that is not negative and has an offset when it is not 0.
+  // Tables whose contents are not read (gatherable text, metadata, cell exports and imports,
+  // import type hierarchies, world tile info): their starts only, and a count (where there is
+  // one) that is not negative and has an offset when it is not 0.
   const struct {
     bool has;
     int32_t count;
     int32_t offset;
     OffsetKind kind;
-    const char* name;
   } unread[] = {
       {HasGatherableText(l), s.gatherableTextDataCount, s.gatherableTextDataOffset,
-       OffsetKind::kGatherableTextDataOffset, "gatherable text"},
-      {HasMetaDataOffset(l), 0, s.metaDataOffset, OffsetKind::kMetaDataOffset, "metadata"},
-      {HasCells(l), s.cellExportCount, s.cellExportOffset, OffsetKind::kCellExportOffset,
-       "cell exports"},
-      {HasCells(l), s.cellImportCount, s.cellImportOffset, OffsetKind::kCellImportOffset,
-       "cell imports"},
+       OffsetKind::kGatherableTextDataOffset},
+      {HasMetaDataOffset(l), 0, s.metaDataOffset, OffsetKind::kMetaDataOffset},
+      {HasCells(l), s.cellExportCount, s.cellExportOffset, OffsetKind::kCellExportOffset},
+      {HasCells(l), s.cellImportCount, s.cellImportOffset, OffsetKind::kCellImportOffset},
       {HasImportTypeHierarchies(l), s.importTypeHierarchiesCount, s.importTypeHierarchiesOffset,
-       OffsetKind::kImportTypeHierarchiesOffset, "import type hierarchies"},
-      {HasWorldTileInfo(l), 0, s.worldTileInfoDataOffset, OffsetKind::kWorldTileInfoDataOffset,
-       "world tile info"},
+       OffsetKind::kImportTypeHierarchiesOffset},
+      {HasWorldTileInfo(l), 0, s.worldTileInfoDataOffset, OffsetKind::kWorldTileInfoDataOffset},
   };
   for (const auto& u : unread) {
     if (!u.has) continue;
     if (!TableOffset(k, u.offset, FieldAt(s, u.kind), &present)) return false;
     if (u.count < 0 || (u.count > 0 && !present)) {
-      k.problem = HeaderProblem{u.count < 0 ? "negative table count" : "table with entries but no offset",
-                                FieldAt(s, u.kind) - 4};
+      k.problem =
+          HeaderProblem{u.count < 0 ? "negative table count" : "table with entries but no offset",
+                        FieldAt(s, u.kind) - 4};
       return false;
     }
-    if (!Unread(k, u.offset, FieldAt(s, u.kind), u.name)) return false;
+    if (!Unread(k, u.offset, FieldAt(s, u.kind))) return false;
   }
   return CheckTableOrder(k.data, &k.tables, nameMapEnd, k.headerEnd, l.cooked, &k.problem);
 }
@@ -326,7 +265,8 @@ bool CheckLayout(const unsigned char* data, uint32_t size, const FieldLayout& la
   }
   const uint64_t headerEnd = static_cast<uint64_t>(s.totalHeaderSize);
   if (s.nameOffset < 0 || static_cast<uint64_t>(s.nameOffset) < s.end) {
-    *problem = HeaderProblem{"NameOffset lies inside the summary", FieldAt(s, OffsetKind::kNameOffset)};
+    *problem =
+        HeaderProblem{"NameOffset lies inside the summary", FieldAt(s, OffsetKind::kNameOffset)};
     return false;
   }
   if (layout.cooked && static_cast<uint64_t>(s.nameOffset) != s.end) {
@@ -334,7 +274,8 @@ bool CheckLayout(const unsigned char* data, uint32_t size, const FieldLayout& la
     return false;
   }
   if (s.nameCount < 0 || s.importCount < 0 || s.exportCount < 0) {
-    *problem = HeaderProblem{"negative name, import or export count", FieldAt(s, OffsetKind::kNameOffset) - 4};
+    *problem = HeaderProblem{"negative name, import or export count",
+                             FieldAt(s, OffsetKind::kNameOffset) - 4};
     return false;
   }
   if (HasNamesReferencedFromExportData(layout) &&
@@ -347,7 +288,8 @@ bool CheckLayout(const unsigned char* data, uint32_t size, const FieldLayout& la
   // The name map, read once for every layout that puts it in the same place.
   const uint64_t nameOffset = static_cast<uint64_t>(s.nameOffset);
   if (nameOffset > headerEnd) {
-    *problem = HeaderProblem{"NameOffset lies past TotalHeaderSize", FieldAt(s, OffsetKind::kNameOffset)};
+    *problem =
+        HeaderProblem{"NameOffset lies past TotalHeaderSize", FieldAt(s, OffsetKind::kNameOffset)};
     return false;
   }
   const bool hashes = HasNameHashes(layout);
@@ -372,15 +314,16 @@ bool CheckLayout(const unsigned char* data, uint32_t size, const FieldLayout& la
   }
   reading->nameMap = static_cast<int>(names - cache->names.data());
 
-  Check k{data, headerEnd, layout, s, IndexLimits{s.nameCount, s.importCount, s.exportCount},
-          cache, {}, {"", 0}};
+  Check k{data,  headerEnd, layout, s, IndexLimits{s.nameCount, s.importCount, s.exportCount},
+          cache, {},        {"", 0}};
   if (!CheckTables(k, reading, names->end)) {
     *problem = k.problem;
     return false;
   }
   static const std::vector<ExportRecord> none;
   const std::vector<ExportRecord>& exports =
-      reading->exportMap < 0 ? none : cache->exports[static_cast<size_t>(reading->exportMap)].exports;
+      reading->exportMap < 0 ? none
+                             : cache->exports[static_cast<size_t>(reading->exportMap)].exports;
   if (!CheckExportData(s, size, exports, problem)) return false;
   // The summary's fields, then the thumbnail table's and the asset registry's, whose order in
   // the file varies.

@@ -1,8 +1,8 @@
 // Reads a whole header under one field layout and checks that it is consistent: the summary,
 // the name map, the object maps and every table in place, the export data following
 // TotalHeaderSize export after export.
-#ifndef VANTREL_PACKAGE_LAYOUT_CHECK_H
-#define VANTREL_PACKAGE_LAYOUT_CHECK_H
+#ifndef VANTREL_PACKAGE_CONSISTENCY_H
+#define VANTREL_PACKAGE_CONSISTENCY_H
 
 #include <stdint.h>
 

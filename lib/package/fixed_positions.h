@@ -1,7 +1,7 @@
 // The package format's positions and sizes that the rename relies on without reading the
 // header: the one place they are written. All words are 32-bit little-endian.
-#ifndef VANTREL_PACKAGE_LAYOUT_H
-#define VANTREL_PACKAGE_LAYOUT_H
+#ifndef VANTREL_PACKAGE_FIXED_POSITIONS_H
+#define VANTREL_PACKAGE_FIXED_POSITIONS_H
 
 namespace vantrel {
 
