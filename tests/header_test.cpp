@@ -31,7 +31,7 @@ std::string Describe(const PackageHeader& h) {
   std::string s = h.recognised ? "recognised"
                                : std::string("not recognised: ") + h.problem.what + " at " +
                                      std::to_string(h.problem.at);
-  for (const vantrel::LayoutRange& r : h.layouts) {
+  for (const vantrel::VersionRange& r : h.versions) {
     s += " [" + std::to_string(r.ue4Min) + "-" + std::to_string(r.ue4Max) + " " +
          std::to_string(r.ue5Min) + "-" + std::to_string(r.ue5Max) +
          (r.scriptOffsets ? " script" : "") + "]";
@@ -66,7 +66,7 @@ TEST(HeaderReader, RecognisesEveryBuiltLayoutAndReportsWhereTheBuilderPutThings)
     EXPECT_EQ(read, built);
     // The layout the builder wrote is among those that fit.
     bool covered = false;
-    for (const vantrel::LayoutRange& r : h.layouts) {
+    for (const vantrel::VersionRange& r : h.versions) {
       covered = covered || (r.ue4Min <= layout.ue4Version && layout.ue4Version <= r.ue4Max &&
                             r.ue5Min <= layout.ue5Version && layout.ue5Version <= r.ue5Max);
     }
@@ -114,7 +114,7 @@ TEST(HeaderReader, DoesNotFitUnderALayoutTheFileDoesNotHave) {
     SetWord(p.uasset, c.at, c.value);
     const PackageHeader h = Read(p.uasset);
     EXPECT_FALSE(h.recognised) << Describe(h);
-    EXPECT_TRUE(h.layouts.empty()) << Describe(h);
+    EXPECT_TRUE(h.versions.empty()) << Describe(h);
     EXPECT_NE(std::string(h.problem.what), "");
     EXPECT_LE(h.problem.at, p.uasset.size());
   }
@@ -174,9 +174,9 @@ TEST(HeaderReader, AFileThatTwoLayoutsReadDifferentlyIsAmbiguous) {
   const Bytes bytes = AmbiguousPackage(&built);
   const PackageHeader h = Read(bytes);
   EXPECT_FALSE(h.recognised) << Describe(h);
-  ASSERT_EQ(h.layouts.size(), 1u) << Describe(h);
-  EXPECT_EQ(h.layouts[0].ue4Min, 507);
-  EXPECT_EQ(h.layouts[0].ue4Max, 509);
+  ASSERT_EQ(h.versions.size(), 1u) << Describe(h);
+  EXPECT_EQ(h.versions[0].ue4Min, 507);
+  EXPECT_EQ(h.versions[0].ue4Max, 509);
   EXPECT_EQ(h.problem.what, std::string("layouts that fit disagree on where the fields are"));
   EXPECT_EQ(h.problem.at, Word(bytes, 61) + 28u);
 }
@@ -187,7 +187,7 @@ TEST(HeaderReader, AFileThatTwoLayoutsReadDifferentlyIsAmbiguous) {
 // own layout (another layout may still read it consistently: a soft package reference read as
 // an FString instead of an FName, say).
 bool Covers(const PackageHeader& h, const Layout& layout) {
-  for (const vantrel::LayoutRange& r : h.layouts) {
+  for (const vantrel::VersionRange& r : h.versions) {
     if (r.ue4Min <= layout.ue4Version && layout.ue4Version <= r.ue4Max &&
         r.ue5Min <= layout.ue5Version && layout.ue5Version <= r.ue5Max) {
       return true;
@@ -280,9 +280,9 @@ TEST(HeaderReader, TwoReadingsAreRecognisedOnlyWhenTheyMoveTheSameWords) {
         vantrel_test::BuildAmbiguousPackage("Chars", "Hero", disagree);
     const PackageHeader h = Read(a.package.uasset);
     EXPECT_EQ(h.recognised, !disagree) << Describe(h);
-    EXPECT_FALSE(h.layouts.empty()) << Describe(h);
+    EXPECT_FALSE(h.versions.empty()) << Describe(h);
     bool as414 = false, as415 = false;
-    for (const vantrel::LayoutRange& r : h.layouts) {
+    for (const vantrel::VersionRange& r : h.versions) {
       as414 = as414 || (r.ue4Min <= 508 && 508 <= r.ue4Max);
       as415 = as415 || (r.ue4Min <= 510 && 510 <= r.ue4Max);
     }

@@ -24,10 +24,10 @@ void SetProblem(CheckReport* report, const std::string& what, uint64_t at,
 }
 
 void DescribeLayouts(const vantrel::PackageHeader& header, CheckReport* report) {
-  if (header.layouts.empty()) return;
-  int32_t ue4Min = header.layouts.front().ue4Min, ue4Max = header.layouts.front().ue4Max;
-  int32_t ue5Min = header.layouts.front().ue5Min, ue5Max = header.layouts.front().ue5Max;
-  for (const vantrel::LayoutRange& layout : header.layouts) {
+  if (header.versions.empty()) return;
+  int32_t ue4Min = header.versions.front().ue4Min, ue4Max = header.versions.front().ue4Max;
+  int32_t ue5Min = header.versions.front().ue5Min, ue5Max = header.versions.front().ue5Max;
+  for (const vantrel::VersionRange& layout : header.versions) {
     ue4Min = std::min(ue4Min, layout.ue4Min);
     ue4Max = std::max(ue4Max, layout.ue4Max);
     ue5Min = std::min(ue5Min, layout.ue5Min);
@@ -148,7 +148,7 @@ CheckReport CheckPackage(const std::string& path, const std::string& searchedNam
   report.versioned = header.versioned;
   report.fileVersionUE4 = header.fileVersionUE4;
   report.fileVersionUE5 = header.fileVersionUE5;
-  report.layoutKnown = !header.layouts.empty();
+  report.layoutKnown = !header.versions.empty();
   report.cooked = report.layoutKnown && header.cooked;
   DescribeLayouts(header, &report);
   report.headerShift = header.recognised;

@@ -30,7 +30,7 @@ int64_t Stored(const char* data, const vantrel::OffsetField& f) {
 }
 
 bool Same(const vantrel::PackageHeader& a, const vantrel::PackageHeader& b) {
-  if (a.recognised != b.recognised || a.layouts.size() != b.layouts.size() ||
+  if (a.recognised != b.recognised || a.versions.size() != b.versions.size() ||
       a.nameEntries != b.nameEntries || a.offsets.size() != b.offsets.size() ||
       a.exports.size() != b.exports.size() || a.problem.at != b.problem.at ||
       strcmp(a.problem.what, b.problem.what) != 0) {
@@ -61,9 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Expect(h.problem.what != nullptr && h.problem.what[0] != 0, "no problem named");
     Expect(h.problem.at <= n, "problem past the end of the file");
   }
-  if (recognised) Expect(!h.layouts.empty(), "recognised without a layout");
-  if (h.layouts.empty()) return 0;
-  for (const vantrel::LayoutRange& r : h.layouts) {
+  if (recognised) Expect(!h.versions.empty(), "recognised without a layout");
+  if (h.versions.empty()) return 0;
+  for (const vantrel::VersionRange& r : h.versions) {
     Expect(r.ue4Min <= r.ue4Max && r.ue5Min <= r.ue5Max, "layout range upside down");
   }
   Expect(h.totalHeaderSize >= 0 && static_cast<uint32_t>(h.totalHeaderSize) <= n,

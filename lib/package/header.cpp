@@ -212,7 +212,7 @@ bool ReadPackageHeader(const char* bytes, uint32_t size, PackageHeader* header) 
       agree = false;
     }
   }
-  header->layouts = FittingVersions(candidates, fits);
+  header->versions = FittingVersions(candidates, fits);
   if (!found) {
     header->problem = furthest;
     return false;

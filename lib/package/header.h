@@ -26,8 +26,6 @@ struct VersionRange {
   int32_t ue5Min, ue5Max;
   bool scriptOffsets;
 };
-// The name the tests, the fuzz target and the program still use for it.
-using LayoutRange = VersionRange;
 
 // The absolute file offsets a header holds: they count from the start of the file (a split
 // package's SerialOffsets as if .uasset and .uexp were one file).
@@ -96,7 +94,7 @@ struct PackageHeader {
 
   // Every run of object versions under which the header reads as consistent, in ascending
   // order: the field layouts that fit.
-  std::vector<VersionRange> layouts;
+  std::vector<VersionRange> versions;
   // At least one layout fits and all that fit agree on every position below.
   bool recognised;
   // When not recognised: the first problem under the layout that read furthest, or where the
