@@ -3,11 +3,16 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <vector>
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
 #include <dlfcn.h>
 #endif
+
+#include "capture.h"
+#include "files.h"
 
 namespace vantrel_test {
 
@@ -66,6 +71,15 @@ Api LoadApi() {
 const Api& Library() {
   static const Api api = LoadApi();
   return api;
+}
+
+LibraryRename RenameThroughLibrary(const std::string& first, const std::string& second,
+                                   const std::string& output) {
+  const Api& api = Library();  // loaded (its attach line printed) before the capture
+  std::vector<char> a = Writable(first), b = Writable(second), c = Writable(output);
+  LibraryRename r{-1, ""};
+  r.printed = CaptureStdout([&] { r.result = api.RenameUasset(a.data(), b.data(), c.data()); });
+  return r;
 }
 
 }  // namespace vantrel_test

@@ -3,6 +3,8 @@
 #ifndef VANTREL_TESTKIT_LIBRARY_H
 #define VANTREL_TESTKIT_LIBRARY_H
 
+#include <string>
+
 namespace vantrel_test {
 
 struct Api {
@@ -27,6 +29,15 @@ void* FindExportByOrdinal(void* module, unsigned int ordinal);
 
 // The library loaded once for the whole test program, with every export resolved.
 const Api& Library();
+
+// RenameUasset through the loaded library on writable copies of the three paths: its result
+// and the lines it printed on stdout.
+struct LibraryRename {
+  int result;
+  std::string printed;
+};
+LibraryRename RenameThroughLibrary(const std::string& first, const std::string& second,
+                                   const std::string& output);
 
 }  // namespace vantrel_test
 

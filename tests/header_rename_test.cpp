@@ -26,19 +26,10 @@ using vantrel_test::PackagePlan;
 using vantrel_test::RealPackage;
 using vantrel_test::TempFolder;
 
-struct Outcome {
-  int result;
-  std::string printed;
-};
+using Outcome = vantrel_test::LibraryRename;
 
 Outcome Rename(const std::string& first, const std::string& second, const std::string& output) {
-  const vantrel_test::Api& api = vantrel_test::Library();
-  std::vector<char> a = vantrel_test::Writable(first), b = vantrel_test::Writable(second),
-                    c = vantrel_test::Writable(output);
-  Outcome o{-1, ""};
-  o.printed = vantrel_test::CaptureStdout(
-      [&] { o.result = api.RenameUasset(a.data(), b.data(), c.data()); });
-  return o;
+  return vantrel_test::RenameThroughLibrary(first, second, output);
 }
 
 // The search's line for a package, if it prints one (a third string holding the name).

@@ -46,11 +46,12 @@ Outcome Rename(const RealPackage& a, const std::string& firstBase, const RealPac
   const std::string first = vantrel_test::WriteRealPackage(one, firstBase, a);
   const std::string second = vantrel_test::WriteRealPackage(two, secondBase, b);
   const std::string output = folder / "Out.uasset";
-  std::vector<char> p1 = vantrel_test::Writable(first), p2 = vantrel_test::Writable(second),
-                    p3 = vantrel_test::Writable(output);
-  Outcome o{-1, "", {}, first.substr(0, first.find('.')), second.substr(0, second.find('.'))};
-  o.printed = vantrel_test::CaptureStdout(
-      [&] { o.result = vantrel_test::Library().RenameUasset(p1.data(), p2.data(), p3.data()); });
+  const vantrel_test::LibraryRename r = vantrel_test::RenameThroughLibrary(first, second, output);
+  Outcome o{r.result,
+            r.printed,
+            {},
+            first.substr(0, first.find('.')),
+            second.substr(0, second.find('.'))};
   bool exists = false;
   o.output = vantrel_test::ReadFile(output, &exists);
   EXPECT_EQ(exists, o.result == 1);

@@ -92,9 +92,9 @@ bool NamesAnExport(const ExportNames& index, const std::vector<NameText>& names,
   return false;
 }
 
-// Every name entry an import uses (as class package, class, object or package name) or a soft
-// package reference names.
-std::vector<bool> NamedElsewhere(const PackageHeader& header, bool withSoftReferences) {
+}  // namespace
+
+std::vector<bool> NamesOtherPackagesUse(const PackageHeader& header, bool withSoftReferences) {
   std::vector<bool> used(header.nameEntries.size(), false);
   const auto mark = [&](int32_t index) {
     if (index >= 0 && static_cast<size_t>(index) < used.size())
@@ -111,8 +111,6 @@ std::vector<bool> NamedElsewhere(const PackageHeader& header, bool withSoftRefer
   }
   return used;
 }
-
-}  // namespace
 
 NameText FStringText(const char* data, uint32_t at) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(data) + at;
@@ -205,7 +203,7 @@ PackageIdentity ReadIdentity(const char* data, const PackageHeader& header, cons
     }
   } else {
     // UE4: the one long package name that is nobody else's and names an export.
-    std::vector<bool> elsewhere = NamedElsewhere(header, true);
+    std::vector<bool> elsewhere = NamesOtherPackagesUse(header, true);
     std::unordered_set<NameText> referenced;
     for (uint32_t at : header.softPackageReferenceStrings) {
       referenced.insert(FoldName(FStringText(data, at)));
@@ -258,7 +256,7 @@ PackageIdentity ReadIdentity(const char* data, const PackageHeader& header, cons
     id.problem = IdentityProblem::kNoObjectName;
     return id;
   }
-  const std::vector<bool> imported = NamedElsewhere(header, false);
+  const std::vector<bool> imported = NamesOtherPackagesUse(header, false);
   if (id.pathEntry >= 0 && imported[static_cast<size_t>(id.pathEntry)]) {
     id.problem = IdentityProblem::kOwnNameImported;
     id.problemEntry = id.pathEntry;

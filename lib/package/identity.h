@@ -29,6 +29,10 @@ namespace vantrel {
 // A name's text as UTF-16 code units (an 8-bit FString's bytes widened one by one).
 using NameText = std::u16string;
 
+// For each name entry: whether an import uses it (as class package, class, object or package
+// name) or, withSoftReferences, a soft package reference names it: a name of another package.
+std::vector<bool> NamesOtherPackagesUse(const PackageHeader& header, bool withSoftReferences);
+
 // The text of the FString whose length field is at `at` (inside a recognised header), without
 // its terminator.
 NameText FStringText(const char* data, uint32_t at);

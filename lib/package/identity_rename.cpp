@@ -202,12 +202,7 @@ IdentityPlan PlanIdentityRename(const char* data2, uint32_t size2, const Package
   const auto leftover = [&](const NameText& text) {
     return !WholeParts(text, second.objectName).empty() || HoldsIgnoringCase(text, second.path);
   };
-  std::vector<bool> imported(count, false);
-  for (const ImportRecord& r : header2.imports) {
-    for (int32_t n : {r.classPackage, r.className, r.objectName, r.packageName}) {
-      if (n >= 0 && static_cast<size_t>(n) < count) imported[static_cast<size_t>(n)] = true;
-    }
-  }
+  const std::vector<bool> imported = NamesOtherPackagesUse(header2, false);
   for (size_t i = 0; i < count; ++i) {
     if (!changed[i] && !imported[i] && static_cast<int64_t>(i) != second.pathEntry &&
         leftover(names[i])) {
