@@ -1,0 +1,58 @@
+// What a path is, and the few file operations that act on whole files: reading one that must
+// be a regular file, moving one over another durably, removing, creating folders, keeping a
+// copy. Each that fails gives the system's reason in words (UTF-8).
+#ifndef VANTREL_IO_FILE_OPS_H
+#define VANTREL_IO_FILE_OPS_H
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "io/native_path.h"
+
+namespace vantrel {
+
+enum class FileKind {
+  kMissing,  // nothing at the path
+  kRegular,  // a regular file (through links)
+  kFolder,   // a folder (through links)
+  kOther,    // a FIFO, device, socket, a link that leads nowhere, or anything unreadable
+};
+
+// What is at path; *size is a regular file's size. *reason says what kOther is ("a FIFO",
+// "a link that leads nowhere", the system's error) when reason is given.
+FileKind KindOf(const NativePath& path, uint64_t* size = nullptr, std::string* reason = nullptr);
+
+// The whole regular file (never opening a FIFO or device so that it blocks or acts): false
+// with a reason when it is not a regular file, larger than maxSize, or cannot be read whole.
+bool ReadRegularFile(const NativePath& path, uint64_t maxSize, std::vector<char>* bytes,
+                     std::string* reason);
+
+// Up to count bytes from offset (fewer at the end) of a regular file.
+bool ReadFileRange(const NativePath& path, uint64_t offset, size_t count, std::vector<char>* bytes,
+                   std::string* reason);
+
+// Moves from over to in one step (to may exist, it is replaced) and makes the move durable
+// (the folder flushed). On Windows a target another handle holds open is retried briefly.
+bool MoveReplacing(const NativePath& from, const NativePath& to, std::string* reason);
+
+// Removes a file; true when it is gone (or was never there).
+bool RemoveFileAt(const NativePath& path, std::string* reason = nullptr);
+
+// Creates every missing folder of path's folder part; true when the folder exists after.
+bool CreateFoldersFor(const NativePath& path, std::string* reason);
+
+// Flushes a folder's entries to disk (a no-op where the system has none to flush).
+void FlushFolder(const NativePath& folder);
+
+// Why a file could not be written at path as a replacement: a folder stands there, it is not
+// a regular file, or it is read-only. Empty when nothing is known against it.
+std::string WhyNotReplaceable(const NativePath& path);
+
+// The reason of the last failed system call in the system's words.
+std::string LastSystemError();
+
+}  // namespace vantrel
+
+#endif

@@ -1,0 +1,69 @@
+// A temporary file beside its target: "<target>.<process>-<thread>-<n>.vtmp" (temp_name.h),
+// created new and locked for as long as it is open (file_lock.h), so that a sweep anywhere
+// (another process, another pid namespace, Windows under Wine or Linux beside it) can tell a
+// live writer's temporary from one a dead writer left: only the latter's lock can be taken.
+// The holder removes it unless it was moved over its target; the destructor does so too.
+#ifndef VANTREL_IO_TEMP_FILE_H
+#define VANTREL_IO_TEMP_FILE_H
+
+#include <stdint.h>
+
+#include <string>
+
+#include "io/native_path.h"
+
+namespace vantrel {
+
+class TempFile {
+ public:
+  TempFile() = default;
+  ~TempFile();  // removes the temporary unless it was moved
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  TempFile(TempFile&& other) noexcept;
+  TempFile& operator=(TempFile&& other) noexcept;
+
+  // Creates the temporary of target, locked. False with a reason when it cannot be created.
+  bool Create(const NativePath& target, std::string* reason);
+  // Appends bytes (through the size hook of the tests, io/size_hook.h).
+  bool Write(const char* bytes, uint64_t count, std::string* reason);
+  // Appends the whole regular file at source (the kernel's copy where it has one).
+  bool CopyFrom(const NativePath& source, std::string* reason);
+  // Flushes the bytes to disk.
+  bool Flush(std::string* reason);
+  // Moves the temporary over its target in one step, durably; the file stays open and locked
+  // until Close. False with a reason when the move fails (the temporary is then still there).
+  bool MoveOverTarget(std::string* reason);
+  // Removes the temporary (unless moved) and closes it.
+  void Discard();
+  // Closes it; a temporary not moved is removed.
+  void Close();
+
+  bool open() const;
+  bool moved() const { return moved_; }
+  const NativePath& path() const { return path_; }
+  const NativePath& target() const { return target_; }
+
+ private:
+#if defined(_WIN32)
+  void* handle_ = nullptr;
+#else
+  int fd_ = -1;
+#endif
+  NativePath path_;
+  NativePath target_;
+  bool moved_ = false;
+};
+
+// Removes, in target's folder, the temporaries of the files whose name is stem plus any
+// extension (stem compared as the file system compares), whose lock can be taken: their
+// writer is gone. Linear in the folder's entries.
+void SweepTemporaries(const NativePath& folder, const NativePath& stem);
+
+// True when name is a temporary's name ("<target name>.<p>-<t>-<n>.vtmp"); *targetName then
+// holds the target's name.
+bool IsTemporaryName(const NativePath& name, NativePath* targetName);
+
+}  // namespace vantrel
+
+#endif
