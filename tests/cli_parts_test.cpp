@@ -10,7 +10,7 @@
 #include "files.h"
 #include "tools/args.h"
 #include "tools/batch_list.h"
-#include "tools/engine_versions.h"
+#include "package/engine_releases.h"
 #include "tools/json.h"
 
 namespace {
@@ -143,7 +143,7 @@ TEST(EngineVersions, ReleasesOfALayout) {
       {522, 522, 1017, 1018, "5.6-5.7"}, {511, 512, 0, 0, ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(vantrel_cli::ReleasesOf(c.ue4Min, c.ue4Max, c.ue5Min, c.ue5Max), c.releases)
+    EXPECT_EQ(vantrel::ReleasesOf(c.ue4Min, c.ue4Max, c.ue5Min, c.ue5Max), c.releases)
         << c.ue4Min << "-" << c.ue4Max << " " << c.ue5Min << "-" << c.ue5Max;
   }
 }

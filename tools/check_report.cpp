@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine_versions.h"
+#include "package/engine_releases.h"
 #include "files.h"
 #include "name_strings.h"
 
@@ -33,7 +33,7 @@ void DescribeLayouts(const vantrel::PackageHeader& header, CheckReport* report) 
     ue5Min = std::min(ue5Min, layout.ue5Min);
     ue5Max = std::max(ue5Max, layout.ue5Max);
   }
-  report->releases = ReleasesOf(ue4Min, ue4Max, ue5Min, ue5Max);
+  report->releases = vantrel::ReleasesOf(ue4Min, ue4Max, ue5Min, ue5Max);
   auto range = [](int32_t low, int32_t high) {
     return low == high ? std::to_string(low) : std::to_string(low) + "-" + std::to_string(high);
   };

@@ -1,6 +1,6 @@
-#include "engine_versions.h"
+#include "package/engine_releases.h"
 
-namespace vantrel_cli {
+namespace vantrel {
 
 namespace {
 
@@ -36,4 +36,4 @@ std::string ReleasesOf(int32_t ue4Min, int32_t ue4Max, int32_t ue5Min, int32_t u
   return first == last ? std::string(first) : std::string(first) + "-" + last;
 }
 
-}  // namespace vantrel_cli
+}  // namespace vantrel
