@@ -1,7 +1,8 @@
-// vantrel-rename's batch beside a loop of single RenameUasset calls in one process, on 1,000
-// small split packages (4.27 with 12 exports, .uasset + .uexp, a few KB) built by the test kit;
-// and the program's companion copy (the system's file copy, flushed to disk) beside cp on a
-// 256 MiB .uexp. Prints figures; run by bench/cli_run.
+// vantrel-rename's batch beside a loop over the library's core in one process (the same rename
+// of a package set, companions and all), on 1,000 small split packages (4.27 with 12 exports,
+// .uasset + .uexp, a few KB) built by the test kit; and the companion copy (into a temporary,
+// flushed, moved over its target) beside cp on a 256 MiB .uexp. Prints figures; run by
+// bench/cli_run.
 //   vantrel_cli_bench PROGRAM [JOBS]
 #include <stdio.h>
 #include <stdlib.h>
@@ -9,18 +10,17 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include "library.h"
+#include "io/native_path.h"
+#include "io/temp_file.h"
 #include "real_package.h"
-#include "tools/file_copy.h"
+#include "sets/rename_set.h"
 
 namespace fs = std::filesystem;
 
@@ -49,18 +49,6 @@ double Best(Body body) {
     best = std::min(best, Seconds(start));
   }
   return best;
-}
-
-void Silenced(const std::function<void()>& body) {
-  fflush(stdout);
-  const int saved = dup(1);
-  const int null = open("/dev/null", O_WRONLY);
-  dup2(null, 1);
-  close(null);
-  body();
-  fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
 }
 
 }  // namespace
@@ -99,20 +87,22 @@ int main(int argc, char** argv) {
   printf("%d packages of %.1f KB on average (.uasset + .uexp), in %s\n\n", kPackages,
          bytes / 1024.0 / kPackages, root.c_str());
 
-  // A loop of single renames in one process: the library's export, .uasset only.
-  const auto& api = vantrel_test::Library();
-  const double loop = Best([&]() {
-    Silenced([&]() {
-      for (int i = 0; i < kPackages; ++i) {
-        std::string a = (root / "in" / (Name("Hero", i) + ".uasset")).string();
-        std::string b = (root / "in" / (Name("Villain", i) + ".uasset")).string();
-        std::string out = (root / "out" / (Name("Hero", i) + ".uasset")).string();
-        if (api.RenameUasset(&a[0], &b[0], &out[0]) != 1) abort();
-      }
-    });
-  });
-  printf("%-58s %8.0f packages/s\n", "loop of RenameUasset calls, one process (.uasset only)",
-         kPackages / loop);
+  // A loop over the core in one process: each rename as the program does it, but unchecked.
+  const auto coreLoop = [&](bool companions) {
+    vantrel::SetRenameOptions options;
+    options.companions = companions;
+    for (int i = 0; i < kPackages; ++i) {
+      const std::string a = (root / "in" / (Name("Hero", i) + ".uasset")).string();
+      const std::string b = (root / "in" / (Name("Villain", i) + ".uasset")).string();
+      const std::string out = (root / "out" / (Name("Hero", i) + ".uasset")).string();
+      if (vantrel::RenameSetAt(a, b, out, options).status != vantrel::SetStatus::kOk) abort();
+    }
+  };
+  const double loopAlone = Best([&]() { coreLoop(false); });
+  const double loop = Best([&]() { coreLoop(true); });
+  printf("%-58s %8.0f packages/s\n", "loop over the core, one process (.uasset only)",
+         kPackages / loopAlone);
+  printf("%-58s %8.0f packages/s\n", "loop over the core, one process (+ .uexp)", kPackages / loop);
 
   struct Run {
     const char* what;
@@ -154,9 +144,14 @@ int main(int argc, char** argv) {
   }
   const double mib = 256.0;
   std::string reason;
+  vantrel::NativePath from, to;
+  vantrel::NativeFromUtf8(big.string(), &from);
+  vantrel::NativeFromUtf8(copy.string(), &to);
   const double system = Best([&]() {
     fs::remove(copy);
-    if (!vantrel_cli::CopyToNew(big.string(), copy.string(), &reason)) {
+    vantrel::TempFile temp;
+    if (!temp.Create(to, &reason) || !temp.CopyFrom(from, &reason) || !temp.Flush(&reason) ||
+        !temp.MoveOverTarget(&reason)) {
       fprintf(stderr, "copy failed: %s\n", reason.c_str());
       exit(1);
     }
@@ -172,7 +167,7 @@ int main(int argc, char** argv) {
     if (::system(cpSync.c_str()) != 0) exit(1);
   });
   printf("\n256 MiB .uexp, best of %d:\n", kRepeats);
-  printf("  %-52s %6.3f s  %7.0f MiB/s\n", "program's copy (copy_file_range, then fsync)", system,
+  printf("  %-52s %6.3f s  %7.0f MiB/s\n", "the companion copy (temporary, fsync, move)", system,
          mib / system);
   printf("  %-52s %6.3f s  %7.0f MiB/s\n", "cp", plain, mib / plain);
   printf("  %-52s %6.3f s  %7.0f MiB/s\n", "cp, then sync of the copy", synced, mib / synced);

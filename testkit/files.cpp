@@ -62,6 +62,13 @@ std::vector<char> ReadFile(const std::string& path, bool* exists) {
 
 bool FileExists(const std::string& path) { return fs::exists(path); }
 
+void MakeFolder(const std::string& path) { fs::create_directories(path); }
+
+void RemovePath(const std::string& path) {
+  std::error_code ignored;
+  fs::remove(path, ignored);
+}
+
 std::vector<char> Writable(const std::string& text) {
   std::vector<char> buffer(text.begin(), text.end());
   buffer.push_back(0);

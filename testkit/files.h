@@ -33,6 +33,10 @@ void WriteFile(const std::string& path, const std::vector<char>& bytes);
 // The file's bytes; an empty vector and *exists false when it cannot be read.
 std::vector<char> ReadFile(const std::string& path, bool* exists = nullptr);
 bool FileExists(const std::string& path);
+// Creates the folder and any missing one above it.
+void MakeFolder(const std::string& path);
+// Removes a file or an empty folder.
+void RemovePath(const std::string& path);
 
 // A writable, zero-terminated copy of a string, for the exports that cut their paths.
 std::vector<char> Writable(const std::string& text);

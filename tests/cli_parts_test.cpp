@@ -107,28 +107,30 @@ TEST(BatchList, LinesCommentsAndMistakes) {
       "   # indented comment\r\n"                 // 4
       "c.uasset\td.uasset\r\n"                    // 5: two fields
       "c.uasset\t\tout/c.uasset\n"                // 6: an empty path
-      "c.uasset\td.uasset\tout/a.uasset\n"        // 7: line 2's output
+      "c.uasset\td.uasset\tout/a.uasset\n"        // 7: line 2's output (the batch refuses both)
       "e.uasset\tf.uasset\tout/e.uasset\tx\n"     // 8: four fields
       "\xD0\xBC.uasset\tg.uasset\tout/g.uasset";  // 9: UTF-8, no line end
   std::ofstream(path, std::ios::binary) << text;
-  std::vector<vantrel_cli::BatchLine> lines;
-  std::vector<std::string> skipped;
+  vantrel_cli::BatchList list;
   std::string error;
-  ASSERT_TRUE(vantrel_cli::ReadBatchList(path, &lines, &skipped, &error)) << error;
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_TRUE(vantrel_cli::ReadBatchListFile(path, &list, &error)) << error;
+  const std::vector<vantrel_cli::BatchLine>& lines = list.lines;
+  ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].number, 2);
   EXPECT_EQ(lines[0].output, "out/a.uasset");
-  EXPECT_EQ(lines[1].number, 9);
-  EXPECT_EQ(lines[1].first, "\xD0\xBC.uasset");
+  EXPECT_EQ(lines[1].number, 7);
+  EXPECT_EQ(lines[2].number, 9);
+  EXPECT_EQ(lines[2].first, "\xD0\xBC.uasset");
   const std::vector<std::string> expected = {
       path + ":5: expected FIRST<TAB>SECOND<TAB>OUTPUT, found 2 fields",
       path + ":6: an empty path",
-      path + ":7: out/a.uasset is the output of line 2 too",
       path + ":8: expected FIRST<TAB>SECOND<TAB>OUTPUT, found 4 fields",
   };
+  std::vector<std::string> skipped;
+  for (const vantrel_cli::BatchListError& e : list.errors) skipped.push_back(e.text);
   EXPECT_EQ(skipped, expected);
 
-  EXPECT_FALSE(vantrel_cli::ReadBatchList(folder / "none.txt", &lines, &skipped, &error));
+  EXPECT_FALSE(vantrel_cli::ReadBatchListFile(folder / "none.txt", &list, &error));
   EXPECT_EQ(error.rfind("cannot read the list " + (folder / "none.txt") + ": ", 0), 0u) << error;
 }
 

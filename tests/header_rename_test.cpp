@@ -1,6 +1,6 @@
 // The rename by the header, on packages in the engine's real layouts: RenameUasset(A, B) must
 // write, byte for byte, the package the builder writes directly with B's content under A's
-// names; where the header no longer reads as consistent, the fixed positions of old apply.
+// names; where the header no longer reads as consistent, the rename is refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -156,38 +156,10 @@ Outcome RenamePair(const Pair& p, Bytes* out, std::string* firstCut = nullptr,
   return o;
 }
 
-// What the fixed positions make of a pair: the five slices with the seven header words and
-// the word that the one at 61 points at shifted, or the layout line when the entries or those
-// words do not lie inside the second package.
-struct Fixed {
-  bool written;
-  Bytes output;
-};
-
-Fixed FixedPositions(const Pair& p) {
-  unsigned int f1 = 0, f2 = 0, s1 = 0, s2 = 0;
-  std::string ignored;
-  vantrel_reference::FindTwoStringPositions(p.firstBase.c_str(), p.first.data(),
-                                            static_cast<unsigned int>(p.first.size()), &f1, &f2,
-                                            &ignored);
-  vantrel_reference::FindTwoStringPositions(p.secondBase.c_str(), p.second.data(),
-                                            static_cast<unsigned int>(p.second.size()), &s1, &s2,
-                                            &ignored);
-  const auto inside = [](const Bytes& b, unsigned int at) {
-    return at != 0 && uint64_t{at} + 4 <= b.size() && static_cast<int32_t>(Word(b, at)) >= 0 &&
-           uint64_t{at} + Word(b, at) + 8 <= b.size();
-  };
-  if (!inside(p.first, f1) || !inside(p.first, f2) || !inside(p.second, s1) ||
-      !inside(p.second, s2) || uint64_t{s1} + Word(p.second, s1) + 8 > s2 ||
-      p.second.size() < 189 || uint64_t{Word(p.second, 61)} + 32 + 4 > p.second.size()) {
-    return {false, {}};
-  }
-  return {true, vantrel_test::ExpectedSplice(p.first, f1, f2, p.second, s1, s2)};
-}
-
 // Second packages whose headers are damaged (cut short, an offset or a count changed) and so
-// no longer read as consistent get exactly the fixed-position rename.
-TEST(HeaderRename, ADamagedSecondPackageGetsTheFixedPositions) {
+// no longer read as consistent are refused with the layout line, not renamed at the fixed
+// positions (damaged_input_test has more).
+TEST(HeaderRename, ADamagedSecondPackageIsRefused) {
   const char* const labels[] = {"4.14", "4.14-multi", "4.16",        "4.27",
                                 "5.1",  "5.6",        "editor-4.27", "4.27-split"};
   for (const char* label : labels) {
@@ -215,15 +187,9 @@ TEST(HeaderRename, ADamagedSecondPackageGetsTheFixedPositions) {
       Bytes out;
       std::string secondCut;
       const Outcome o = RenamePair(p, &out, nullptr, &secondCut);
-      const Fixed fixed = FixedPositions(p);
-      EXPECT_EQ(o.result, fixed.written ? 1 : 0);
-      if (fixed.written) {
-        EXPECT_TRUE(out == fixed.output);
-      } else {
-        EXPECT_NE(o.printed.find(vantrel_test::Format(VANTREL_MSG_BAD_LAYOUT, secondCut)),
-                  std::string::npos)
-            << o.printed;
-      }
+      EXPECT_EQ(o.result, 0);
+      EXPECT_EQ(o.printed, SearchLine(p.first, p.firstBase) + SearchLine(p.second, p.secondBase) +
+                               vantrel_test::Format(VANTREL_MSG_BAD_LAYOUT, secondCut));
     }
   }
 }
@@ -332,9 +298,10 @@ TEST(HeaderRename, PackagesOfTwoEngineVersions) {
 namespace {
 
 // A second package that two layouts read with their offsets in different places is not
-// recognised: it gets the fixed positions, as before. One whose readings move the same words
-// is renamed by its header.
-TEST(HeaderRename, AnAmbiguousSecondPackageGetsTheFixedPositions) {
+// recognised: with names of other lengths it is refused (with names that keep their lengths it
+// gets the fixed positions, damaged_input_test). One whose readings move the same words is
+// renamed by its header.
+TEST(HeaderRename, AnAmbiguousSecondPackageIsRefusedForNamesOfOtherLengths) {
   const RealPackage hero = vantrel_test::BuildRealPackage(
       vantrel_test::StandardPlan(vantrel_test::LayoutNamed("4.14"), "Chars", "Hero", 1, 3));
   for (bool disagree : {true, false}) {
@@ -348,10 +315,9 @@ TEST(HeaderRename, AnAmbiguousSecondPackageGetsTheFixedPositions) {
     ASSERT_EQ(
         vantrel::ReadPackageHeader(p.second.data(), static_cast<uint32_t>(p.second.size()), &h),
         !disagree);
-    const Fixed fixed = FixedPositions(p);
     if (disagree) {
-      EXPECT_EQ(o.result, fixed.written ? 1 : 0);
-      EXPECT_TRUE(out == fixed.output);
+      EXPECT_EQ(o.result, 0);
+      EXPECT_TRUE(out.empty());
     } else {
       EXPECT_EQ(o.result, 1);
       vantrel::PackageHeader written;

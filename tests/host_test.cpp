@@ -1,14 +1,13 @@
 // The command-line host, run as a separate program the way a user runs it: its exit code, the
-// lines on its stdout (the library's own among them) and the file it writes.
+// lines on its stdout and the file it writes.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
 
 #include <string>
 
-#include "base/messages.h"
-#include "expected_rename.h"
 #include "files.h"
+#include "real_package.h"
 
 #if !defined(_WIN32)
 #include <sys/wait.h>
@@ -16,7 +15,6 @@
 
 namespace {
 
-using vantrel_test::BuildPackage;
 using vantrel_test::TempFolder;
 
 struct HostRun {
@@ -56,59 +54,54 @@ std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 class Host : public ::testing::Test {
  protected:
-  void SetUp() override {
-    vantrel_test::WriteFile(hero, first.bytes);
-    vantrel_test::WriteFile(villain, second.bytes);
-  }
   TempFolder folder;
-  const vantrel_test::Package first = BuildPackage({"/Game/Characters/Hero", "Hero", "None"});
-  const vantrel_test::Package second =
-      BuildPackage({"/Game/Characters/Villain", "Villain", "None"});
-  const std::string hero = folder / "Hero.uasset";
-  const std::string villain = folder / "Villain.uasset";
+  const vantrel_test::PackagePlan heroPlan = Plan("Hero", 1), villainPlan = Plan("Villain", 2);
+  const std::string hero = vantrel_test::WriteRealPackage(folder.path(), "Hero",
+                                                          vantrel_test::BuildRealPackage(heroPlan));
+  const std::string villain = vantrel_test::WriteRealPackage(
+      folder.path(), "Villain", vantrel_test::BuildRealPackage(villainPlan));
   const std::string output = folder / "Out.uasset";
+
+  static vantrel_test::PackagePlan Plan(const std::string& base, uint32_t seed) {
+    return vantrel_test::StandardPlan(vantrel_test::LayoutNamed("4.27"), "Characters", base, 3,
+                                      seed);
+  }
 };
 
 TEST_F(Host, RenamesAndExitsWithZero) {
   const HostRun run = RunHost(Quoted(hero) + " " + Quoted(villain) + " " + Quoted(output));
   EXPECT_EQ(run.exitCode, 0);
-  // The library's lines come first (the program links the library's core: no attach line);
-  // the program's check of the output follows them.
-  const std::string libraryLines = "VantrelLib.RenameUasset: Wrote " + output + "\n";
-  EXPECT_EQ(run.out.substr(0, libraryLines.size()), libraryLines);
-  EXPECT_EQ(run.out.substr(libraryLines.size()).rfind("Check of the output:\n", 0), 0u) << run.out;
+  // One line of the program's own: what it wrote from what; none of the library's.
+  EXPECT_EQ(run.out, Quoted(output) + " \u2190 " + Quoted(villain) + ": 2 names changed\n");
   EXPECT_EQ(vantrel_test::ReadFile(output),
-            vantrel_test::ExpectedRename(first, 0, 1, second, 0, 1));
+            vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardPlan(heroPlan, villainPlan))
+                .uasset);
 }
 
-TEST_F(Host, SummarySaysWhatChanged) {
+TEST_F(Host, SummaryListsTheNamesChanged) {
   const HostRun run =
       RunHost("--summary " + Quoted(hero) + " " + Quoted(villain) + " " + Quoted(output));
   EXPECT_EQ(run.exitCode, 0);
-  const std::string sizes = villain + ": " + std::to_string(second.bytes.size()) + " bytes\n" +
-                            output + ": " + std::to_string(second.bytes.size() - 6) +
-                            " bytes (-6)\n";
-  EXPECT_NE(run.out.find(sizes), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("(package summary)"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("/Game/Characters/Villain \u2192 /Game/Characters/Hero\n"),
+            std::string::npos)
+      << run.out;
 }
 
-TEST_F(Host, FailuresExitWithOne) {
+TEST_F(Host, FailuresExitWithOneAndWriteNothing) {
   struct Case {
     const char* what;
     std::string arguments;
     int exitCode;
-    std::string out;
   };
   const std::string missing = folder / "Missing.uasset";
   const Case cases[] = {
-      {"missing input", Quoted(missing) + " " + Quoted(villain) + " " + Quoted(output), 1,
-       "VantrelLib.RenameUasset Error: Failed to read " + missing + "\n"},
-      {"too few arguments", Quoted(hero) + " " + Quoted(villain), 1, ""},
+      {"missing input", Quoted(missing) + " " + Quoted(villain) + " " + Quoted(output), 1},
+      {"too few arguments", Quoted(hero) + " " + Quoted(villain), 2},
   };
   for (const Case& c : cases) {
     const HostRun run = RunHost(c.arguments);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
-    EXPECT_EQ(run.out, c.out) << c.what;
+    EXPECT_EQ(run.out, "") << c.what;  // the reasons go to stderr
   }
   EXPECT_FALSE(vantrel_test::FileExists(output));
 }

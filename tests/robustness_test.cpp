@@ -15,6 +15,8 @@
 #include "capture.h"
 #include "expected_rename.h"
 #include "files.h"
+#include "io/native_path.h"
+#include "io/temp_file.h"
 #include "library.h"
 
 #if defined(_WIN32)
@@ -501,9 +503,10 @@ unsigned long OwnProcessId() {
 }
 
 // Temporaries that renames killed part way left beside the output are removed by the next
-// rename into it: names of the library's own pattern whose process has ended, and no others;
-// never one of a running process (this one, or on Linux a child that waits).
-TEST(Robustness, TemporariesOfEndedProcessesAreRemoved) {
+// rename into it: the temporaries of the output's set (its stem with any extension) that no
+// live writer holds locked, whatever process made them; never a live writer's (this process's,
+// or on Linux a child's that waits with its temporary open), nor a name of another pattern.
+TEST(Robustness, TemporariesNoWriterHoldsAreRemoved) {
   TempFolder folder;
   vantrel_test::WriteFile(folder / "Hero.uasset", BuildPackage(kHero).bytes);
   vantrel_test::WriteFile(folder / "Villain.uasset", BuildPackage(kVillain).bytes);
@@ -517,30 +520,43 @@ TEST(Robustness, TemporariesOfEndedProcessesAreRemoved) {
   std::vector<Case> cases = {
       {"Out.uasset." + ended + "-1-0.vtmp", true},
       {"Out.uasset." + ended + "-" + ended + "-99.vtmp", true},
+      {"Out.uexp." + ended + "-1-0.vtmp", true},  // of the same set
       {"Out.uasset." + own + "-1-0.vtmp", false},
       {"Other.uasset." + ended + "-1-0.vtmp", false},
       {"Out.uasset." + ended + "-1.vtmp", false},
       {"Out.uasset." + ended + "-1-0.vtmp.old", false},
       {"Out.uasset." + ended + "-1-0.tmp", false},
       {"Out.uasset.+" + ended + "-1-0.vtmp", false},
-      {"Out.uasset.0-1-0.vtmp", false},
-      {"Out.uasset.4294967296" + ended + "-1-0.vtmp", false},
       {"Out.uasset.x-1-0.vtmp", false},
       {"Out." + ended + "-1-0.vtmp", false},
   };
+  std::vector<std::string> kept = {"Hero.uasset", "Out.uasset", "Villain.uasset"};
 #if !defined(_WIN32)
+  // A writer in another process with its temporary open and locked.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
   fflush(stdout);
   const pid_t waiting = fork();
   if (waiting == 0) {
+    vantrel::NativePath target;
+    vantrel::NativeFromUtf8(folder / "Out.uasset", &target);
+    vantrel::TempFile temp;
+    std::string reason;
+    const char made = temp.Create(target, &reason) ? 'y' : 'n';
+    if (write(ready[1], &made, 1) != 1) _exit(1);
     pause();
     _exit(0);
   }
-  cases.push_back({"Out.uasset." + std::to_string(waiting) + "-1-0.vtmp", false});
+  char made = 0;
+  ASSERT_EQ(read(ready[0], &made, 1), 1);
+  ASSERT_EQ(made, 'y');
+  for (const std::string& name : folder.Names()) {
+    if (name.find(".vtmp") != std::string::npos) kept.push_back(name);
+  }
 #endif
   for (const Case& c : cases) vantrel_test::WriteFile(folder / c.name, {'t'});
   fs::create_directory(folder / ("Out.uasset." + ended + "-2-0.vtmp"));
-  std::vector<std::string> kept = {"Hero.uasset", "Out.uasset", "Out.uasset." + ended + "-2-0.vtmp",
-                                   "Villain.uasset"};
+  kept.push_back("Out.uasset." + ended + "-2-0.vtmp");  // a folder is never removed
   for (const Case& c : cases) {
     if (!c.removed) kept.push_back(c.name);
   }
@@ -550,6 +566,8 @@ TEST(Robustness, TemporariesOfEndedProcessesAreRemoved) {
 #if !defined(_WIN32)
   kill(waiting, SIGKILL);
   waitpid(waiting, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
 #endif
   EXPECT_EQ(o.result, 1);
   EXPECT_EQ(folder.Names(), kept);

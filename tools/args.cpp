@@ -15,10 +15,18 @@ struct Option {
 
 const Option kOptions[] = {
     {"--help", true, true, true},
-    {"--summary", true, false, false},
+    {"--summary", true, false, true},
     {"--no-companions", true, false, true},
     {"--no-check", true, false, true},
-    {"--json", false, true, false},
+    {"--json", true, true, true},
+    {"--dry-run", true, false, true},
+    {"--backup", true, false, true},
+    {"--allow-other-version", true, false, true},
+    {"-q", true, false, true},
+    {"--quiet", true, false, true},
+    {"-v", true, false, true},
+    {"--verbose", true, false, true},
+    {"--version", true, true, true},
     {"--batch", true, false, true},
     {"-j", false, false, true},
     {"--jobs", false, false, true},
@@ -114,6 +122,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.verb = Verb::kHelp;
       return line;
     }
+    if (a == "--version") {
+      line.verb = Verb::kVersion;
+      return line;
+    }
     if (a == "--batch") {
       if (line.verb == Verb::kCheck) {
         line.error = "--batch is not an option of check";
@@ -176,21 +188,41 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.check = false;
     } else if (name == "--json") {
       line.json = true;
+    } else if (name == "--dry-run") {
+      line.dryRun = true;
+    } else if (name == "--backup") {
+      line.backup = true;
+    } else if (name == "--allow-other-version") {
+      line.allowOtherVersion = true;
+    } else if (name == "-q" || name == "--quiet") {
+      line.quiet = true;
+    } else if (name == "-v" || name == "--verbose") {
+      line.verbose = true;
     }
     // Checked once the verb is known (--batch may come after the option).
     (void)known;
   }
   for (const Option& option : kOptions) {
-    const bool used = (line.summary && std::string(option.name) == "--summary") ||
-                      (!line.companions && std::string(option.name) == "--no-companions") ||
-                      (!line.check && std::string(option.name) == "--no-check") ||
-                      (line.json && std::string(option.name) == "--json") ||
-                      (line.jobs != 0 && std::string(option.name) == "-j") ||
-                      (line.as && std::string(option.name) == "--as");
+    const bool used =
+        (line.summary && std::string(option.name) == "--summary") ||
+        (!line.companions && std::string(option.name) == "--no-companions") ||
+        (!line.check && std::string(option.name) == "--no-check") ||
+        (line.json && std::string(option.name) == "--json") ||
+        (line.jobs != 0 && std::string(option.name) == "-j") ||
+        (line.as && std::string(option.name) == "--as") ||
+        (line.dryRun && std::string(option.name) == "--dry-run") ||
+        (line.backup && std::string(option.name) == "--backup") ||
+        (line.allowOtherVersion && std::string(option.name) == "--allow-other-version") ||
+        (line.quiet && std::string(option.name) == "-q") ||
+        (line.verbose && std::string(option.name) == "-v");
     if (used && !Takes(option, line.verb)) {
       line.error = std::string(option.name) + " is not an option of " + VerbName(line.verb);
       return line;
     }
+  }
+  if (line.quiet && line.verbose) {
+    line.error = "-q and -v exclude each other";
+    return line;
   }
   switch (line.verb) {
     case Verb::kRename:
@@ -216,7 +248,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         line.paths.clear();
       }
       break;
-    case Verb::kHelp: break;
+    case Verb::kHelp:
+    case Verb::kVersion: break;
   }
   return line;
 }

@@ -1,88 +1,76 @@
 #include "batch.h"
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "batch_list.h"
 #include "console.h"
-#include "files.h"
+#include "interrupt.h"
+#include "sets/batch.h"
 
 namespace vantrel_cli {
 
+namespace {
+
+struct Reporter {
+  const std::vector<vantrel::BatchLine>* lines;
+  const RenameOptions* options;
+  bool progress;
+  size_t done = 0, failed = 0;
+};
+
+void Finished(void* context, size_t index, const vantrel::SetRenameResult& result) {
+  Reporter& r = *static_cast<Reporter*>(context);
+  const vantrel::BatchLine& line = (*r.lines)[index];
+  const RenameTask task{line.number, line.first, line.second, line.output};
+  const RenameReport report = ReportRename(task, result, *r.options);
+  if (r.progress) Progress("");
+  // A report that cannot be written stops the batch: no new line starts.
+  if (!Out(report.out)) StopRequested() = true;
+  Err(report.err);
+  ++(report.ok ? r.done : r.failed);
+  if (r.progress) {
+    Progress("[" + std::to_string(index + 1) + "/" + std::to_string(r.lines->size()) + "]");
+  }
+}
+
+}  // namespace
+
 int RunBatch(const std::string& list, unsigned jobs, const RenameOptions& given) {
-  std::vector<BatchLine> lines;
-  std::vector<std::string> skipped;
+  BatchList read;
   std::string error;
-  if (!ReadBatchList(list, &lines, &skipped, &error)) {
+  if (!ReadBatchListFile(list, &read, &error)) {
     ErrLine(error);
     return 2;
   }
-  for (const std::string& line : skipped) ErrLine(line + "; skipped");
+  std::vector<std::string> skipped;
+  for (const BatchListError& e : read.errors) {
+    skipped.push_back(e.text);
+    ErrLine(e.text + "; skipped");
+  }
+  std::vector<vantrel::BatchLine> lines;
+  for (const BatchLine& line : read.lines) {
+    lines.push_back(vantrel::BatchLine{line.number, line.first, line.second, line.output});
+  }
 
   RenameOptions options = given;
-  options.oneLineCheck = true;
+  options.set.cancel = &StopRequested();
   if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
-  if (jobs > lines.size()) jobs = std::max<unsigned>(1, static_cast<unsigned>(lines.size()));
+  Reporter reporter{&lines, &options, ErrIsTerminal() && !options.json};
+  vantrel::RunBatch(lines, jobs, options.set, vantrel::BatchSink{Finished, &reporter});
+  if (reporter.progress) Progress("");
 
-  std::vector<RenameOutcome> outcomes(lines.size());
-  std::vector<char> done(lines.size(), 0);
-  std::mutex lock;
-  std::condition_variable finished;
-  std::atomic<size_t> next{0};
-  std::vector<std::thread> workers;
-  for (unsigned w = 0; w < jobs; ++w) {
-    workers.emplace_back([&]() {
-      for (size_t i; (i = next++) < lines.size();) {
-        RenameOutcome outcome =
-            RunRename(lines[i].first, lines[i].second, lines[i].output, options);
-        std::lock_guard<std::mutex> hold(lock);
-        outcomes[i] = std::move(outcome);
-        done[i] = 1;
-        finished.notify_one();
-      }
-    });
-  }
-
-  // The outcomes in list order, each as soon as it and those before it are done.
-  const bool progress = ErrIsTerminal();
-  size_t written = 0, failed = 0, inconsistent = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    RenameOutcome outcome;
-    {
-      std::unique_lock<std::mutex> hold(lock);
-      finished.wait(hold, [&]() { return done[i] != 0; });
-      outcome = std::move(outcomes[i]);
+  if (!options.json) {
+    std::string summary = std::to_string(reporter.done) +
+                          (options.set.dryRun ? " planned" : " written") + ", " +
+                          std::to_string(reporter.failed) + " failed";
+    if (!skipped.empty()) {
+      summary += ", " + std::to_string(skipped.size()) + " line" +
+                 (skipped.size() == 1 ? "" : "s") + " skipped";
     }
-    if (progress) Progress("");
-    Out("line " + std::to_string(lines[i].number) + ": " + lines[i].first + " + " +
-        lines[i].second + " -> " + lines[i].output + "\n" + outcome.out);
-    if (!outcome.err.empty()) Err(outcome.err);
-    if (outcome.written) {
-      ++written;
-      if (!outcome.consistent) ++inconsistent;
-    } else {
-      ++failed;
-    }
-    if (progress) {
-      Progress("[" + std::to_string(i + 1) + "/" + std::to_string(lines.size()) + "] " +
-               NamePart(lines[i].output));
-    }
+    if (!options.quiet) Out(summary + "\n");
   }
-  for (std::thread& worker : workers) worker.join();
-  if (progress) Progress("");
-
-  std::string summary = std::to_string(written) + " written";
-  if (options.check) summary += " (" + std::to_string(inconsistent) + " not consistent)";
-  summary += ", " + std::to_string(failed) + " failed";
-  if (!skipped.empty()) {
-    summary += ", " + std::to_string(skipped.size()) + " line" + (skipped.size() == 1 ? "" : "s") +
-               " skipped";
-  }
-  Out(summary + "\n");
-  return failed == 0 && skipped.empty() ? 0 : 1;
+  return reporter.failed == 0 && skipped.empty() && !OutFailed() ? 0 : 1;
 }
 
 }  // namespace vantrel_cli

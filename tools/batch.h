@@ -1,5 +1,6 @@
-// Many renames at once: the lines of a list file on a pool of threads, each rename's lines
-// shown in list order, a progress line on a terminal, and a summary.
+// Many renames at once: the lines of a list file as one batch of the library's sets/ layer
+// (a snapshot of the inputs, then chains; lines that write one set refused), each line's report
+// in list order, a progress line on a terminal, and a count at the end.
 #ifndef VANTREL_TOOLS_BATCH_H
 #define VANTREL_TOOLS_BATCH_H
 
@@ -9,8 +10,8 @@
 
 namespace vantrel_cli {
 
-// Runs the list; returns the exit status (0 all written, 1 one failed or was skipped, 2 the
-// list cannot be read). jobs 0: the processor count.
+// Runs the list; returns the exit status (0 every line done, 1 one was not, 2 the list cannot
+// be read). jobs 0: the processor count.
 int RunBatch(const std::string& list, unsigned jobs, const RenameOptions& options);
 
 }  // namespace vantrel_cli

@@ -3,8 +3,9 @@
 #include "check_report.h"
 #include "console.h"
 #include "json.h"
-#include "library_path.h"
+#include "name_strings.h"
 #include "plan_report.h"
+#include "wildcards.h"
 
 #if defined(_WIN32)
 #include "unicode.h"
@@ -13,17 +14,6 @@
 namespace vantrel_cli {
 
 namespace {
-
-// The name the library would search, in its code page.
-std::string LibraryName(const std::string& path) {
-  const std::string name = SearchedName(path);
-#if defined(_WIN32)
-  std::string ansi;
-  return WideToAnsi(Utf8ToWide(name), &ansi) ? ansi : name;
-#else
-  return name;
-#endif
-}
 
 // The exit status so far, with this package's verdict.
 int WithVerdict(int status, const CheckReport& report) {
@@ -34,10 +24,21 @@ int WithVerdict(int status, const CheckReport& report) {
 
 }  // namespace
 
-int RunCheck(const std::vector<std::string>& packages, bool json) {
+std::string LibrarySearchName(const std::string& path) {
+  const std::string name = SearchedName(path);
+#if defined(_WIN32)
+  std::string ansi;
+  return WideToAnsi(Utf8ToWide(name), &ansi) ? ansi : name;
+#else
+  return name;
+#endif
+}
+
+int RunCheck(const std::vector<std::string>& arguments, bool json) {
+  const std::vector<std::string> packages = ExpandWildcards(arguments);
   int status = 0;
   for (size_t i = 0; i < packages.size(); ++i) {
-    const CheckReport report = CheckPackage(packages[i], LibraryName(packages[i]));
+    const CheckReport report = CheckPackage(packages[i], LibrarySearchName(packages[i]));
     if (json) {
       Out(ReportJson(report));
     } else {
@@ -51,8 +52,8 @@ int RunCheck(const std::vector<std::string>& packages, bool json) {
 
 int RunCheckAs(const std::string& first, const std::string& second, bool json) {
   PackageRead firstRead, secondRead;
-  const CheckReport firstReport = CheckPackage(first, LibraryName(first), &firstRead);
-  const CheckReport secondReport = CheckPackage(second, LibraryName(second), &secondRead);
+  const CheckReport firstReport = CheckPackage(first, LibrarySearchName(first), &firstRead);
+  const CheckReport secondReport = CheckPackage(second, LibrarySearchName(second), &secondRead);
   const PlanReport plan = PlanRename(firstReport, firstRead, secondReport, secondRead);
   if (json) {
     Out(JsonObject()

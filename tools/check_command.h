@@ -8,6 +8,9 @@
 
 namespace vantrel_cli {
 
+// The name the library's search would look for in the package at path, in its code page.
+std::string LibrarySearchName(const std::string& path);
+
 // Returns the exit status: 0 all consistent, 1 one is not, 2 one cannot be read.
 int RunCheck(const std::vector<std::string>& packages, bool json);
 

@@ -1,12 +1,16 @@
 #include "check_report.h"
 
+#include <stdint.h>
 #include <string.h>
 
 #include <algorithm>
 
-#include "package/engine_releases.h"
 #include "files.h"
+#include "io/file_ops.h"
+#include "io/native_path.h"
+#include "io/replace_set.h"
 #include "name_strings.h"
+#include "package/engine_releases.h"
 
 namespace vantrel_cli {
 
@@ -128,18 +132,23 @@ CheckReport CheckPackage(const std::string& path, const std::string& searchedNam
     report.problem = "cannot read " + path + ": it is 4 GiB or larger";
     return report;
   }
-  if (!ReadWhole(path, &data, &reason)) {
+  // Only a regular file is read: a FIFO or a device is refused at once, never waited on or
+  // read without end.
+  vantrel::NativePath native;
+  if (!vantrel::NativeFromUtf8(path, &native) ||
+      !vantrel::ReadRegularFile(native, UINT32_MAX, &data, &reason)) {
     data.clear();
-    report.problem = "cannot read " + path + ": " + reason;
-    return report;
-  }
-  if (data.size() >= (uint64_t{1} << 32)) {
-    data.clear();
-    report.problem = "cannot read " + path + ": it is 4 GiB or larger";
+    report.problem = "cannot read " + path + ": " + (reason.empty() ? "not a path" : reason);
     return report;
   }
   report.size = data.size();
-  report.companions = FindCompanions(path);
+  std::vector<std::string> strangers;
+  report.companions = FindCompanions(path, &strangers);
+  if (!strangers.empty()) {
+    data.clear();
+    report.problem = "cannot judge the set of " + path + ": " + strangers.front();
+    return report;
+  }
 
   vantrel::PackageHeader& header = package.header;
   vantrel::ReadPackageHeader(data.data(), static_cast<uint32_t>(data.size()), &header);
@@ -175,6 +184,14 @@ CheckReport CheckPackage(const std::string& path, const std::string& searchedNam
                header.problem.at, path);
   } else {
     CheckExportData(header, data, &report);
+  }
+  if (report.verdict == Verdict::kConsistent &&
+      vantrel::HasUnfinishedSet(vantrel::FolderOf(native), vantrel::StemOf(native))) {
+    SetProblem(&report,
+               "a rename into this package's set was cut short and is unfinished: the next "
+               "rename into it finishes it first",
+               0, path);
+    report.problemHasPosition = false;
   }
   return report;
 }

@@ -5,7 +5,7 @@
 #include "check_report.h"
 #include "files.h"
 #include "json.h"
-#include "library_path.h"
+#include "name_strings.h"
 
 namespace vantrel_cli {
 

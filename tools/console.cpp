@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include <errno.h>
 #include <stdio.h>
 
 #include <mutex>
@@ -28,13 +29,14 @@ bool IsConsole(HANDLE handle) {
   return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode);
 }
 
-void WriteTo(HANDLE handle, const std::string& text) {
-  if (handle == INVALID_HANDLE_VALUE || handle == nullptr || text.empty()) return;
+bool WriteTo(HANDLE handle, const std::string& text) {
+  if (text.empty()) return true;
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return false;
   if (IsConsole(handle)) {
     const std::wstring wide = Utf8ToWide(text);
     DWORD written;
-    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-    return;
+    return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) !=
+           0;
   }
   // Files and pipes get UTF-8 with the platform's line ends.
   std::string bytes;
@@ -42,21 +44,26 @@ void WriteTo(HANDLE handle, const std::string& text) {
     if (c == '\n') bytes += '\r';
     bytes += c;
   }
-  DWORD written;
-  WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  DWORD written = 0;
+  return WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
 }
 #else
 int outFd = 1;
 
-void WriteTo(int fd, const std::string& text) {
+bool WriteTo(int fd, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) return;
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
+  return true;
 }
 #endif
+
+bool outFailed = false;  // under streamLock
 
 }  // namespace
 
@@ -88,13 +95,20 @@ std::vector<std::string> Arguments(int argc, char** argv) {
   return arguments;
 }
 
-void Out(const std::string& text) {
+bool Out(const std::string& text) {
   std::lock_guard<std::mutex> hold(streamLock);
 #if defined(_WIN32)
-  WriteTo(outHandle, text);
+  const bool written = WriteTo(outHandle, text);
 #else
-  WriteTo(outFd, text);
+  const bool written = WriteTo(outFd, text);
 #endif
+  outFailed = outFailed || !written;
+  return written;
+}
+
+bool OutFailed() {
+  std::lock_guard<std::mutex> hold(streamLock);
+  return outFailed;
 }
 
 void Err(const std::string& text) {

@@ -17,7 +17,10 @@ void InitConsole();
 // The command line without the program's name: on Windows read as UTF-16 and given as UTF-8.
 std::vector<std::string> Arguments(int argc, char** argv);
 
-void Out(const std::string& text);
+// False when the text could not be written whole (a closed pipe, a full disk); OutFailed then
+// stays true.
+bool Out(const std::string& text);
+bool OutFailed();
 void Err(const std::string& text);
 // One line "vantrel-rename: <text>" on stderr.
 void ErrLine(const std::string& text);

@@ -1,6 +1,6 @@
-// vantrel-rename: the command-line program for modders, and an example host of the library.
-// It loads the library by name at run time, as mod managers do, and renames through its export;
-// the check reads headers with the library's own reader, linked in.
+// vantrel-rename: the command-line program for modders. It links the library's core and renames
+// through its sets/ layer (the checks before writing, the companions, the set replaced as one,
+// batches); check reads headers with the library's own reader.
 #include <exception>
 #include <string>
 #include <vector>
@@ -9,8 +9,9 @@
 #include "batch.h"
 #include "check_command.h"
 #include "console.h"
+#include "exports/VantrelLib.h"
 #include "help.h"
-#include "library.h"
+#include "interrupt.h"
 #include "rename_job.h"
 
 using namespace vantrel_cli;
@@ -19,14 +20,17 @@ namespace {
 
 int Run(int argc, char** argv) {
   const CommandLine line = ParseCommandLine(Arguments(argc, argv));
-  const int usageStatus = line.verb == Verb::kRename ? 1 : 2;
   if (!line.error.empty()) {
     ErrLine(line.error);
     ErrLine("see vantrel-rename --help");
-    return usageStatus;
+    return 2;
   }
   if (line.verb == Verb::kHelp) {
     Out(HelpText(line.helpTopic));
+    return 0;
+  }
+  if (line.verb == Verb::kVersion) {
+    Out("vantrel-rename " VANTREL_VERSION_STRING "\n");
     return 0;
   }
   if (line.verb == Verb::kCheck) {
@@ -35,25 +39,28 @@ int Run(int argc, char** argv) {
   }
 
   RenameOptions options;
-  options.companions = line.companions;
+  options.set.companions = line.companions;
+  options.set.allowOtherVersion = line.allowOtherVersion;
+  options.set.backup = line.backup;
+  options.set.dryRun = line.dryRun;
+  options.set.cancel = &StopRequested();
   options.check = line.check;
-  options.summary = line.summary;
+  options.summary = line.summary || line.verbose;
+  options.quiet = line.quiet;
+  options.json = line.json;
   if (line.verb == Verb::kBatch) return RunBatch(line.list, line.jobs, options);
-
-  const RenameOutcome outcome = RunRename(line.paths[0], line.paths[1], line.paths[2], options);
-  Out(outcome.out);
-  Err(outcome.err);
-  return outcome.written ? 0 : 1;
+  return RunRename(RenameTask{0, line.paths[0], line.paths[1], line.paths[2]}, options);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   InitConsole();
+  InstallInterruptHandlers();
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {  // out of memory, most likely; nothing was half-written
     ErrLine(std::string("stopped: ") + e.what());
-    return 2;
+    return 1;
   }
 }

@@ -2,10 +2,17 @@
 
 #include <string.h>
 
+#include "files.h"
+
 #include "package/name_search.h"
 #include "text/search.h"
 
 namespace vantrel_cli {
+
+std::string SearchedName(const std::string& path) {
+  const std::string name = NamePart(path);
+  return name.substr(0, name.find('.'));
+}
 
 namespace {
 

@@ -15,6 +15,10 @@ struct NameString {
   std::string text;  // the string's bytes, without its terminator
 };
 
+// The name the library's search looks for in the package at path: its file name up to the
+// first '.'.
+std::string SearchedName(const std::string& path);
+
 // Every zero-terminated string of data holding name, in file order (case-insensitive, as the
 // library compares). The library's search decides the first two, the rest follow.
 std::vector<NameString> StringsHolding(const std::string& name, const std::vector<char>& data);

@@ -1,33 +1,42 @@
-// One rename as the program does it: the library's rename of the .uasset, the companions of
-// the package whose content is kept copied beside the output, and the output checked. Every
-// output file is written as a temporary beside its target first (the library does so for the
-// .uasset); the companions replace theirs only once the .uasset is written, so a failure leaves
-// every earlier output file as it was and no temporary behind.
+// One rename as the program does it, on the library's sets/ layer: everything checked before
+// a byte is written, the package and its companions replaced together, the output checked
+// after; and what the program says about it: one line per rename (or one JSON object), the
+// names changed with --summary, failures with their reason on stderr.
 #ifndef VANTREL_TOOLS_RENAME_JOB_H
 #define VANTREL_TOOLS_RENAME_JOB_H
 
 #include <string>
 
+#include "sets/rename_set.h"
+
 namespace vantrel_cli {
 
 struct RenameOptions {
-  bool companions = true;
-  bool check = true;
-  bool summary = false;
-  bool oneLineCheck = false;  // the check as one verdict line (batches)
+  vantrel::SetRenameOptions set;
+  bool check = true;     // check the written output (--no-check turns off)
+  bool summary = false;  // --summary / -v: the entries changed and the leftovers
+  bool quiet = false;    // -q: failures only
+  bool json = false;     // one JSON object per rename on stdout
 };
 
-struct RenameOutcome {
-  bool written = false;    // the .uasset and its companions are in place
-  bool consistent = true;  // the check found no problem (or did not run)
-  std::string out;         // for stdout: the library's lines, then the program's report
-  std::string err;         // for stderr: the program's own failure and warning lines
+struct RenameTask {
+  int line = 0;  // the batch list's line, 0 for a single rename
+  std::string first, second, output;
 };
 
-// Renames first (whose names are taken over) + second (whose content is kept) to output;
-// paths in UTF-8. The library must be loaded.
-RenameOutcome RunRename(const std::string& first, const std::string& second,
-                        const std::string& output, const RenameOptions& options);
+// What a finished rename prints, and whether it counts as done: written (or planned, in a dry
+// run) and its output checked as sound.
+struct RenameReport {
+  bool ok = false;
+  std::string out;  // stdout
+  std::string err;  // stderr
+};
+
+RenameReport ReportRename(const RenameTask& task, const vantrel::SetRenameResult& result,
+                          const RenameOptions& options);
+
+// A single rename; returns the exit status (0 done, 1 refused or failed).
+int RunRename(const RenameTask& task, const RenameOptions& options);
 
 }  // namespace vantrel_cli
 

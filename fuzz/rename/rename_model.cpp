@@ -107,6 +107,14 @@ ExpectedRename ExpectRename(const Bytes& first, const std::string& firstPath, co
     expected.printed += Format(VANTREL_MSG_BAD_LAYOUT, CutAtFirstDot(secondPath));
     return expected;
   }
+  // A package of a layout the reader knows, whose header no layout reads whole (damaged), is
+  // refused; so is one that the fitting layouts read apart (ambiguous), unless both strings
+  // keep their lengths and no header word changes.
+  const bool lengthsKept = a1.size == a2.size && b1.size == b2.size;
+  if (header.knownLayout && (header.versions.empty() || !lengthsKept)) {
+    expected.printed += Format(VANTREL_MSG_BAD_LAYOUT, CutAtFirstDot(secondPath));
+    return expected;
+  }
   if (!SecondPatchable(second, a2, b2)) {
     expected.printed += Format(VANTREL_MSG_BAD_LAYOUT, CutAtFirstDot(secondPath));
     return expected;

@@ -4,7 +4,9 @@
 // entry, the second's bytes between its entries, the first's second entry, the second's rest).
 // When the library's header reader recognises the second package, the rename goes by identity
 // and the model says only so (byHeader, with the search's lines in `printed`): the fuzzer
-// checks that rename by what its output must hold. Otherwise the model shifts the fixed header
+// checks that rename by what its output must hold. A damaged second package (one of a layout
+// the reader knows, whose header no layout reads whole), and an ambiguous one whose strings
+// change length, is refused with the layout line. Otherwise the model shifts the fixed header
 // words and the word their table holds.
 #ifndef VANTREL_FUZZ_RENAME_MODEL_H
 #define VANTREL_FUZZ_RENAME_MODEL_H

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../common/seeds.h"
+#include "damaged_package.h"
 #include "package_builder.h"
 #include "family_plan.h"
 #include "real_package.h"
@@ -176,6 +177,24 @@ std::vector<Seed> RenameSeeds() {
   seeds.push_back(Pair("real-5.1-into-4.27", kHero, real("5.1", "Hero", 3), kVillain,
                        real("4.27", "Villain", 5)));
   seeds.push_back(RealPair(vantrel_test::LayoutNamed("4.14"), 192 << 10));
+  // Damaged second packages of known layouts, refused: cut at 12/16 (in the export data of a
+  // single file, in the header of a split one), and the fixed-position builder's package
+  // claiming LegacyFileVersion -7, unversioned. An ambiguous one, refused with names of other
+  // lengths and renamed at the fixed positions with names of the same lengths.
+  for (const char* label : {"4.27", "4.27-split", "5.6"}) {
+    Bytes villainCut = real(label, "Villain", 5);
+    villainCut.resize(villainCut.size() * 12 / 16);
+    seeds.push_back(Pair(std::string("damaged-") + label + "-cut-hero-villain", kHero,
+                         real(label, "Hero", 3), kVillain, villainCut));
+  }
+  Package claims = Named("Villain");
+  SetWord(claims.bytes, 4, static_cast<uint32_t>(-7));
+  SetWord(claims.bytes, 12, 0);
+  seeds.push_back(Pair("damaged-lfv-7-hero-villain", kHero, hero, kVillain, claims.bytes));
+  const Bytes ambiguous = vantrel_test::BuildAmbiguousPackage("Chars", "Hero", true).package.uasset;
+  seeds.push_back(
+      Pair("ambiguous-hulk-hero-same-lengths", kHulk, real("4.15", "Hulk", 3), kHero, ambiguous));
+  seeds.push_back(Pair("ambiguous-he-hero", kHe, real("4.15", "He", 3), kHero, ambiguous));
   // Families whose identity holds more than the path and the object name, and one that is
   // refused (an own name that an import uses).
   const auto family = [](const char* label, vantrel_test::Family f, const char* base,

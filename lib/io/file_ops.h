@@ -24,6 +24,40 @@ enum class FileKind {
 // "a link that leads nowhere", the system's error) when reason is given.
 FileKind KindOf(const NativePath& path, uint64_t* size = nullptr, std::string* reason = nullptr);
 
+// A regular file open for reading, closed with the object. Opened so that no FIFO or device
+// blocks or acts (Linux: O_NONBLOCK, the type checked on the open file; Windows: a file on disk
+// only, not a folder).
+class RegularFile {
+ public:
+  RegularFile() = default;
+  ~RegularFile();
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
+
+  // False with a reason (the path and why) when path cannot be opened or is not a regular file.
+  bool Open(const NativePath& path, std::string* reason);
+  // The size at the open.
+  uint64_t size() const { return size_; }
+  // Reads exactly count bytes from offset; false when fewer could be read.
+  bool ReadAt(uint64_t offset, char* bytes, uint64_t count, std::string* reason);
+  // Reads up to count bytes from offset into *got (0 at the end).
+  bool ReadSome(uint64_t offset, char* bytes, uint64_t count, uint64_t* got, std::string* reason);
+#if defined(_WIN32)
+  void* handle() const { return handle_; }
+#else
+  int fd() const { return fd_; }
+#endif
+
+ private:
+#if defined(_WIN32)
+  void* handle_ = reinterpret_cast<void*>(static_cast<intptr_t>(-1));
+#else
+  int fd_ = -1;
+#endif
+  NativePath path_;
+  uint64_t size_ = 0;
+};
+
 // The whole regular file (never opening a FIFO or device so that it blocks or acts): false
 // with a reason when it is not a regular file, larger than maxSize, or cannot be read whole.
 bool ReadRegularFile(const NativePath& path, uint64_t maxSize, std::vector<char>* bytes,

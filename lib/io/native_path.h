@@ -17,7 +17,13 @@ using NativePath = std::basic_string<NativeChar>;
 
 // A UTF-8 path as a native path; false when the text is not UTF-8 (Windows) or empty.
 bool NativeFromUtf8(const std::string& utf8, NativePath* path);
+// The path in the system's words (without a "\\?\" form).
 std::string Utf8FromNative(const NativePath& path);
+// Windows: a wide path made absolute and, when it or a temporary's name beside it
+// (kTempSuffixRoom more characters) would reach MAX_PATH, in the "\\?\" form ("\\?\UNC\" for a
+// network path); one already in that form, or a device path ("\\.\"), as it is. Elsewhere
+// the path as it is.
+NativePath LongForm(const NativePath& path);
 
 // Everything up to and including the last separator ('/', and '\' on Windows); empty if none.
 NativePath FolderOf(const NativePath& path);

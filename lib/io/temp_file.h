@@ -55,9 +55,12 @@ class TempFile {
   bool moved_ = false;
 };
 
-// Removes, in target's folder, the temporaries of the files whose name is stem plus any
-// extension (stem compared as the file system compares), whose lock can be taken: their
-// writer is gone. Linear in the folder's entries.
+// Removes, in folder (with its trailing separator, or empty for the current folder), the
+// temporaries of the files whose name is stem plus one extension ("Hero.uasset"), or such a
+// name plus ".bak" (its backup), stem compared as the file system compares, whose lock can be
+// taken: their writer is gone. Names that hold this process's number are passed over (the
+// process's live temporaries are locked anyway; what it passes over is only ever a dead
+// writer's file, which another process's sweep removes). Linear in the folder's entries.
 void SweepTemporaries(const NativePath& folder, const NativePath& stem);
 
 // True when name is a temporary's name ("<target name>.<p>-<t>-<n>.vtmp"); *targetName then

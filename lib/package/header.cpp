@@ -160,12 +160,14 @@ bool ReadPackageHeader(const char* bytes, uint32_t size, PackageHeader* header) 
     header->problem = HeaderProblem{"unknown LegacyFileVersion", 4};
     return false;
   }
+  header->knownLayout = true;
   if (!start.complete) {
     header->problem = HeaderProblem{"summary ends early", size};
     return false;
   }
   const std::vector<FieldLayout> candidates = CandidateLayouts(start);
   if (candidates.empty()) {
+    header->knownLayout = false;
     header->problem = HeaderProblem{"object version not known for this LegacyFileVersion", 12};
     return false;
   }

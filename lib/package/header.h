@@ -91,6 +91,11 @@ struct PackageHeader {
   bool versioned;             // FileVersionUE4 is stored (not 0)
   int32_t fileVersionUE4;     // as stored
   int32_t fileVersionUE5;     // as stored (0 below LegacyFileVersion -8)
+  // The summary names layouts the reader knows: the package tag, a LegacyFileVersion of -6 to
+  // -9 and, in a versioned file, object versions that LegacyFileVersion allows (also when the
+  // file ends inside the version words). Such a header that is not recognised is damaged or
+  // ambiguous (package/damage.h), not a file of another kind.
+  bool knownLayout;
 
   // Every run of object versions under which the header reads as consistent, in ascending
   // order: the field layouts that fit.

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/report.h"
+#include "package/damage.h"
 #include "package/header.h"
 #include "package/fixed_positions.h"
 #include "package/little_endian.h"
@@ -53,6 +54,11 @@ bool OutputSizeFits(const Package& first, const Package& second) {
   return size <= static_cast<int64_t>(UINT32_MAX);
 }
 
+// Each of the second package's two entries is replaced by one of the same length.
+bool LengthsKept(const Package& first, const Package& second) {
+  return first.len1 == second.len1 && first.len2 == second.len2;
+}
+
 // The one writer: the plan's word changes made in the second package's buffer, then the output
 // written through a temporary file straight from that buffer, the replacements' bytes between
 // its slices. Reports the outcome: 1 written ("Wrote"), 0 when the output cannot be opened or
@@ -96,7 +102,10 @@ int WriteOutputPlan(const char* outputPath, Package* second, const OutputPlan& p
 }
 
 // Renames by identity when the second package's header is recognised; by the fixed positions
-// otherwise, once both packages' entries are checked.
+// when it is a file of another kind (or ambiguous, with strings that keep their lengths), once
+// both packages' entries are checked. A damaged second package is refused with the layout line.
+// The first package matters only to the rename by identity, which reads its header and refuses
+// it unless recognised; the fixed positions take just its two entries' bytes.
 int PatchAndWrite(Package* first, Package* second, const char* file1Path, const char* file2Path,
                   const char* outputPath, const Sink& sink, std::vector<NameChange>* changes) {
   OutputPlan plan;
@@ -111,7 +120,8 @@ int PatchAndWrite(Package* first, Package* second, const char* file1Path, const 
       Report(sink, LineKind::kBadLayout, file1Path);
       return 0;
     }
-    if (!EntriesInside(second) || !OutputSizeFits(*first, *second)) {
+    if (!EntriesInside(second) || !OutputSizeFits(*first, *second) ||
+        !FixedPositionsMayRename(header2, LengthsKept(*first, *second))) {
       Report(sink, LineKind::kBadLayout, file2Path);
       return 0;
     }

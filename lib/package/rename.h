@@ -22,8 +22,11 @@ struct RenameResult {
 // Writes to outputPath the package at file2Path under the identity of the package at file1Path.
 // Both must hold two strings with their base name (the search decides whether the rename goes
 // on). A second package whose header is recognised is renamed by identity (its own path and own
-// names become the first package's, identity_rename.h); any other gets its first two strings
-// replaced by the first package's and the fixed header words shifted. Every line it would print
+// names become the first package's, identity_rename.h); a file that is not a package of a known
+// layout gets its first two strings replaced by the first package's and the fixed header words
+// shifted, and so does an ambiguous package whose two strings keep their lengths. A damaged
+// package, and an ambiguous one whose strings change length, is refused with the layout line
+// (package/damage.h). Every line it would print
 // goes to sink, in order. It stops without a line only where the first string found starts at
 // byte 4 of a package. file1Path and file2Path are cut at their first '.' once their files
 // have been read.

@@ -49,7 +49,8 @@ struct OutputPlan {
   std::vector<Replacement> replacements;
 };
 
-// The rename of a second package whose header is not recognised: the first package's two
+// The rename of a second package that is not a package of a known layout (or an ambiguous one
+// whose strings keep their lengths, package/damage.h): the first package's two
 // entries in place of the second's, and the fixed header positions of the cooked 4.14 layout
 // and the word that the one at 61 points at shifted by the change in size. False, with the
 // reason reported, when the second package's layout does not allow it.

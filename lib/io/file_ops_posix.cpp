@@ -1,0 +1,182 @@
+// File operations on Linux and other POSIX systems: paths are the caller's bytes.
+#if !defined(_WIN32)
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "io/file_ops.h"
+
+namespace vantrel {
+
+namespace {
+
+const char* KindName(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISDIR(mode)) return "a folder";
+  return "not a regular file";
+}
+
+std::string Because(const NativePath& path, const std::string& why) { return path + ": " + why; }
+
+void Say(std::string* reason, const std::string& text) {
+  if (reason != nullptr) *reason = text;
+}
+
+}  // namespace
+
+std::string LastSystemError() {
+  const int error = errno;
+  char text[256];
+  // The GNU strerror_r returns its text, which need not be the buffer.
+#if defined(__GLIBC__) && defined(_GNU_SOURCE)
+  const char* said = strerror_r(error, text, sizeof text);
+  return said != nullptr ? std::string(said) : std::string("error ") + std::to_string(error);
+#else
+  if (strerror_r(error, text, sizeof text) != 0) return "error " + std::to_string(error);
+  return text;
+#endif
+}
+
+FileKind KindOf(const NativePath& path, uint64_t* size, std::string* reason) {
+  struct stat info;
+  if (path.empty()) return FileKind::kMissing;
+  if (stat(path.c_str(), &info) != 0) {
+    const int error = errno;
+    struct stat link;
+    if ((error == ENOENT || error == ENOTDIR) && lstat(path.c_str(), &link) != 0) {
+      return FileKind::kMissing;
+    }
+    if (error == ENOENT) {
+      Say(reason, "a link that leads nowhere");
+    } else {
+      errno = error;
+      Say(reason, LastSystemError());
+    }
+    return FileKind::kOther;
+  }
+  if (S_ISREG(info.st_mode)) {
+    if (size != nullptr) *size = static_cast<uint64_t>(info.st_size);
+    return FileKind::kRegular;
+  }
+  if (S_ISDIR(info.st_mode)) return FileKind::kFolder;
+  Say(reason, KindName(info.st_mode));
+  return FileKind::kOther;
+}
+
+RegularFile::~RegularFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+// O_NONBLOCK keeps the open of a FIFO from waiting for a writer, O_NOCTTY a terminal from
+// becoming the process's; a device is opened (the type is known only then) but never read.
+bool RegularFile::Open(const NativePath& path, std::string* reason) {
+  if (fd_ >= 0) close(fd_);
+  path_ = path;
+  fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd_ < 0) {
+    Say(reason, Because(path, LastSystemError()));
+    return false;
+  }
+  struct stat info;
+  if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+    Say(reason, Because(path, S_ISREG(info.st_mode) ? LastSystemError() : KindName(info.st_mode)));
+    close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  size_ = static_cast<uint64_t>(info.st_size);
+  return true;
+}
+
+bool RegularFile::ReadSome(uint64_t offset, char* bytes, uint64_t count, uint64_t* got,
+                           std::string* reason) {
+  // One request at most 1 GiB, which every system takes whole.
+  const size_t chunk = count < 0x40000000u ? static_cast<size_t>(count) : 0x40000000u;
+  while (true) {
+    const ssize_t read = pread(fd_, bytes, chunk, static_cast<off_t>(offset));
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) {
+      Say(reason, Because(path_, LastSystemError()));
+      return false;
+    }
+    *got = static_cast<uint64_t>(read);
+    return true;
+  }
+}
+
+bool RegularFile::ReadAt(uint64_t offset, char* bytes, uint64_t count, std::string* reason) {
+  while (count > 0) {
+    uint64_t got = 0;
+    if (!ReadSome(offset, bytes, count, &got, reason)) return false;
+    if (got == 0) {
+      Say(reason, Because(path_, "shorter than its size"));
+      return false;
+    }
+    offset += got;
+    bytes += got;
+    count -= got;
+  }
+  return true;
+}
+
+bool MoveReplacing(const NativePath& from, const NativePath& to, std::string* reason) {
+  if (rename(from.c_str(), to.c_str()) != 0) {
+    Say(reason, Because(to, LastSystemError()));
+    return false;
+  }
+  FlushFolder(FolderOf(to));
+  return true;
+}
+
+bool RemoveFileAt(const NativePath& path, std::string* reason) {
+  if (unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+  Say(reason, Because(path, LastSystemError()));
+  return false;
+}
+
+bool CreateFoldersFor(const NativePath& path, std::string* reason) {
+  NativePath folder = FolderOf(path);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (folder.empty() || folder == "/") return true;
+  const FileKind kind = KindOf(folder);
+  if (kind == FileKind::kFolder) return true;
+  if (kind == FileKind::kMissing && !CreateFoldersFor(folder, reason)) return false;
+  if (mkdir(folder.c_str(), 0777) == 0 ||
+      (errno == EEXIST && KindOf(folder) == FileKind::kFolder)) {
+    return true;
+  }
+  Say(reason, Because(folder, kind == FileKind::kMissing ? LastSystemError() : "not a folder"));
+  return false;
+}
+
+void FlushFolder(const NativePath& folder) {
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// A device, FIFO, socket or folder is never replaced, and it is not opened either (opening a
+// device can act on it); a regular file must open for writing, as replacing it in place would
+// require. The probe neither truncates nor changes the file.
+std::string WhyNotReplaceable(const NativePath& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    return errno == ENOENT ? std::string() : LastSystemError();
+  }
+  if (!S_ISREG(info.st_mode)) return KindName(info.st_mode);
+  const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return LastSystemError();
+  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  close(fd);
+  return regular ? std::string() : std::string("not a regular file");
+}
+
+}  // namespace vantrel
+
+#endif

@@ -1,0 +1,492 @@
+#include "io/replace_set.h"
+
+#include <errno.h>
+#include <stdint.h>
+
+#include <mutex>
+
+#include "base/utf.h"
+#include "io/file_ops.h"
+#include "io/stem_lock.h"
+#include "io/step_hook.h"
+#include "io/temp_name.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace vantrel {
+
+namespace {
+
+// One step of a record: a move of the temporary `from` over `to`, or (from empty) the removal
+// of `to`. Both are names in the set's folder.
+struct Step {
+  NativePath from;
+  NativePath to;
+};
+
+const char kRecordHeader[] = "vantrel set 1\n";
+// A record names a few files; anything longer is not one.
+constexpr uint64_t kMaxRecordBytes = 1u << 20;
+constexpr size_t kMaxNameBytes = 4096;
+
+uint64_t Fnv1a(const std::string& bytes) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3ull;
+  }
+  return hash;
+}
+
+// A name as the record holds it: UTF-8 (on Windows converted from UTF-16; false for a name
+// with a lone surrogate, which UTF-8 cannot carry).
+bool RecordBytes(const NativePath& name, std::string* bytes) {
+#if defined(_WIN32)
+  const std::u16string units(name.begin(), name.end());
+  *bytes = Utf8FromUtf16(units);
+  return Utf16FromUtf8(*bytes) == units;
+#else
+  *bytes = name;
+  return true;
+#endif
+}
+
+bool NameFromRecord(const std::string& bytes, NativePath* name) {
+#if defined(_WIN32)
+  const std::u16string units = Utf16FromUtf8(bytes);
+  if (Utf8FromUtf16(units) != bytes) return false;
+  name->assign(units.begin(), units.end());
+#else
+  *name = bytes;
+#endif
+  return true;
+}
+
+bool IsSeparator(NativeChar c) {
+#if defined(_WIN32)
+  if (c == '\\' || c == ':') return true;
+#endif
+  return c == '/' || c == 0;
+}
+
+// A plain name of one of the set's files: no folder part, not "." or "..", and the stem itself
+// or the stem followed by an extension (compared as the file system compares names).
+bool NameOfSet(const NativePath& name, const NativePath& stem) {
+  if (name.empty() || name == Append(NativePath(), ".") || name == Append(NativePath(), "..")) {
+    return false;
+  }
+  for (const NativeChar c : name) {
+    if (IsSeparator(c)) return false;
+  }
+  if (name.size() == stem.size()) return SameFileName(name, stem);
+  return name.size() > stem.size() && name[stem.size()] == '.' &&
+         SameFileName(name.substr(0, stem.size()), stem);
+}
+
+NativePath RecordName(const NativePath& stem) { return Append(stem, ".vset"); }
+NativePath LockName(const NativePath& stem) { return Append(stem, ".vlock"); }
+
+void AppendName(const NativePath& name, std::string* text) {
+  std::string bytes;
+  RecordBytes(name, &bytes);
+  *text += std::to_string(bytes.size());
+  *text += ':';
+  *text += bytes;
+}
+
+// The record's text; false when a name cannot be written in it.
+bool FormatRecord(const std::vector<Step>& steps, std::string* text) {
+  *text = kRecordHeader;
+  for (const Step& step : steps) {
+    std::string ignored;
+    if (!RecordBytes(step.from, &ignored) || !RecordBytes(step.to, &ignored)) return false;
+    if (step.from.empty()) {
+      *text += "remove ";
+    } else {
+      *text += "move ";
+      AppendName(step.from, text);
+      *text += ' ';
+    }
+    AppendName(step.to, text);
+    *text += '\n';
+  }
+  const uint64_t hash = Fnv1a(*text);
+  std::string end =
+      "end " + std::to_string(steps.size()) + " " + std::to_string(text->size()) + " ";
+  for (int shift = 60; shift >= 0; shift -= 4) end += "0123456789abcdef"[hash >> shift & 15];
+  *text += end + "\n";
+  return true;
+}
+
+// Reads a record's text from *at, moving past what it reads.
+class RecordReader {
+ public:
+  explicit RecordReader(const std::string& text) : text_(text) {}
+
+  bool Literal(const char* literal) {
+    size_t at = at_;
+    for (; *literal != 0; ++literal, ++at) {
+      if (at >= text_.size() || text_[at] != *literal) return false;
+    }
+    at_ = at;
+    return true;
+  }
+  bool Number(uint64_t* value, uint64_t limit) {
+    size_t at = at_;
+    uint64_t number = 0;
+    while (at < text_.size() && text_[at] >= '0' && text_[at] <= '9' && at - at_ < 18) {
+      number = number * 10 + static_cast<uint64_t>(text_[at] - '0');
+      ++at;
+    }
+    if (at == at_ || number > limit) return false;
+    at_ = at;
+    *value = number;
+    return true;
+  }
+  bool Hex(uint64_t* value) {
+    uint64_t number = 0;
+    for (int i = 0; i < 16; ++i, ++at_) {
+      if (at_ >= text_.size()) return false;
+      const char c = text_[at_];
+      const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (digit < 0) return false;
+      number = number << 4 | static_cast<uint64_t>(digit);
+    }
+    *value = number;
+    return true;
+  }
+  bool Name(const NativePath& stem, NativePath* name) {
+    uint64_t length = 0;
+    if (!Number(&length, kMaxNameBytes) || !Literal(":") || text_.size() - at_ < length) {
+      return false;
+    }
+    const std::string bytes = text_.substr(at_, static_cast<size_t>(length));
+    at_ += static_cast<size_t>(length);
+    return NameFromRecord(bytes, name) && NameOfSet(*name, stem);
+  }
+  size_t at() const { return at_; }
+  bool AtEnd() const { return at_ == text_.size(); }
+
+ private:
+  const std::string& text_;
+  size_t at_ = 0;
+};
+
+// The steps of a whole record of the set named stem; false for anything else (a record cut
+// short, changed, or naming files that are not the set's). A move's source must be a temporary
+// of the very file it is moved over.
+bool ParseRecord(const std::string& text, const NativePath& stem, std::vector<Step>* steps) {
+  RecordReader reader(text);
+  if (!reader.Literal(kRecordHeader)) return false;
+  steps->clear();
+  while (!reader.Literal("end ")) {
+    Step step;
+    if (reader.Literal("move ")) {
+      NativePath target;
+      if (!reader.Name(stem, &step.from) || !reader.Literal(" ") ||
+          !IsTemporaryName(step.from, &target)) {
+        return false;
+      }
+      if (!reader.Name(stem, &step.to) || !SameFileName(target, step.to)) return false;
+    } else if (!reader.Literal("remove ") || !reader.Name(stem, &step.to)) {
+      return false;
+    }
+    if (!reader.Literal("\n")) return false;
+    steps->push_back(step);
+  }
+  const size_t hashed = reader.at() - 4;
+  uint64_t count = 0, bytes = 0, hash = 0;
+  return reader.Number(&count, kMaxRecordBytes) && reader.Literal(" ") &&
+         reader.Number(&bytes, kMaxRecordBytes) && reader.Literal(" ") && reader.Hex(&hash) &&
+         reader.Literal("\n") && reader.AtEnd() && count == steps->size() && bytes == hashed &&
+         hash == Fnv1a(text.substr(0, hashed));
+}
+
+// Writes the record: a temporary of its own, flushed and moved into place (durably).
+bool WriteRecord(const NativePath& folder, const NativePath& stem, const std::vector<Step>& steps,
+                 std::string* reason) {
+  std::string text;
+  if (!FormatRecord(steps, &text)) {
+    *reason = "a file name of the set cannot be written in its record";
+    return false;
+  }
+  TempFile record;
+  const bool written = record.Create(folder + RecordName(stem), reason) &&
+                       record.Write(text.data(), text.size(), reason) && record.Flush(reason) &&
+                       record.MoveOverTarget(reason);
+  record.Close();
+  return written;
+}
+
+bool RemoveRecord(const NativePath& folder, const NativePath& stem, std::string* reason) {
+  if (!RemoveFileAt(folder + RecordName(stem), reason)) return false;
+  FlushFolder(folder);
+  return true;
+}
+
+// One step taken from a record: a move only while its temporary is there.
+bool DoRecordStep(const NativePath& folder, const Step& step, std::string* reason) {
+  if (step.from.empty()) return RemoveFileAt(folder + step.to, reason);
+  if (KindOf(folder + step.from) == FileKind::kMissing) return true;
+  return MoveReplacing(folder + step.from, folder + step.to, reason);
+}
+
+// Finishes the set's record if there is one; a record that is not whole is removed as if it
+// had never been written. True when none is left.
+bool FinishRecord(const NativePath& folder, const NativePath& stem, std::string* reason) {
+  const NativePath path = folder + RecordName(stem);
+  const FileKind kind = KindOf(path);
+  if (kind == FileKind::kMissing) return true;
+  std::vector<char> bytes;
+  if (kind != FileKind::kRegular || !ReadRegularFile(path, kMaxRecordBytes, &bytes, reason)) {
+    if (kind != FileKind::kRegular) *reason = Utf8FromNative(path) + ": not a file";
+    return false;
+  }
+  std::vector<Step> steps;
+  if (ParseRecord(std::string(bytes.begin(), bytes.end()), stem, &steps)) {
+    for (const Step& step : steps) {
+      if (!DoRecordStep(folder, step, reason)) return false;
+      step_hook::Reached("finish: step done");
+    }
+  }
+  if (!RemoveRecord(folder, stem, reason)) return false;
+  step_hook::Reached("finish: record removed");
+  return true;
+}
+
+// A ".bak" copy of an existing file of the set, made as a temporary of "<name>.bak": a second
+// link to the file where the file system has them (its bytes are then the old file's whatever
+// replaces the name), a copy otherwise.
+struct Backup {
+  NativePath link;  // the temporary's path when it is a link
+  TempFile copy;    // the temporary when it is a copy
+  NativePath Name() const { return NameOf(link.empty() ? copy.path() : link); }
+};
+
+bool IsPlainFile(const NativePath& path) {
+#if defined(_WIN32)
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+#else
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+#endif
+}
+
+// A second link to source under a temporary's name of target; empty when none can be made.
+NativePath LinkAsTemporary(const NativePath& source, const NativePath& target) {
+  if (!IsPlainFile(source)) return NativePath();
+#if defined(_WIN32)
+  const unsigned long process = GetCurrentProcessId(), thread = GetCurrentThreadId();
+#else
+  const unsigned long process = static_cast<unsigned long>(getpid());
+  const unsigned long thread = static_cast<unsigned long>(gettid());
+#endif
+  for (unsigned int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[kTempSuffixRoom];
+    FormatTempSuffix(suffix, process, thread, attempt);
+    const NativePath name = Append(target, suffix);
+#if defined(_WIN32)
+    if (CreateHardLinkW(name.c_str(), source.c_str(), nullptr)) return name;
+    const DWORD error = GetLastError();
+    if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) break;
+#else
+    if (link(source.c_str(), name.c_str()) == 0) return name;
+    if (errno != EEXIST) break;
+#endif
+  }
+  return NativePath();
+}
+
+bool MakeBackup(const NativePath& source, Backup* backup, std::string* reason) {
+  const NativePath target = Append(source, ".bak");
+  backup->link = LinkAsTemporary(source, target);
+  if (!backup->link.empty()) return true;
+  return backup->copy.Create(target, reason) && backup->copy.CopyFrom(source, reason) &&
+         backup->copy.Flush(reason);
+}
+
+void DiscardBackups(std::vector<Backup>* backups) {
+  for (Backup& backup : *backups) {
+    if (!backup.link.empty()) RemoveFileAt(backup.link);
+    backup.copy.Discard();
+  }
+}
+
+// The temporaries that a record still names after its steps failed, kept open by the process
+// so that no destructor removes them before the record is finished.
+std::mutex keptLock;
+std::vector<TempFile>* kept = nullptr;
+
+void KeepTemporary(TempFile* file) {
+  const std::lock_guard<std::mutex> guard(keptLock);
+  if (kept == nullptr) kept = new std::vector<TempFile>;
+  kept->push_back(std::move(*file));
+}
+
+// The steps of one replacement, with what each moves: one of the new files, a backup, or
+// nothing (a removal).
+struct OwnStep {
+  Step step;
+  TempFile* file = nullptr;
+  Backup* backup = nullptr;
+  bool done = false;
+};
+
+// A temporary that was moved is closed at once: on Windows a file that a handle holds open
+// cannot be replaced, under Wine whatever its sharing, and the next writer may come at once.
+bool MoveAndClose(TempFile* file, std::string* reason) {
+  if (!file->MoveOverTarget(reason)) return false;
+  file->Close();
+  return true;
+}
+
+bool DoOwnStep(const NativePath& folder, OwnStep* own, std::string* reason) {
+  if (own->file != nullptr) return MoveAndClose(own->file, reason);
+  if (own->backup != nullptr && own->backup->link.empty()) {
+    return MoveAndClose(&own->backup->copy, reason);
+  }
+  return DoRecordStep(folder, own->step, reason);
+}
+
+bool ClashesWithRecordOrLock(const NativePath& name, const NativePath& stem) {
+  return SameFileName(name, RecordName(stem)) || SameFileName(name, LockName(stem));
+}
+
+}  // namespace
+
+ReplaceResult ReplaceSet(const SetReplacement& set, unsigned waitMilliseconds) {
+  ReplaceResult result;
+  step_hook::Reached("temporaries written");
+  std::vector<NativePath> names(set.remove);
+  for (const TempFile* file : set.files) names.push_back(NameOf(file->target()));
+  for (const NativePath& name : names) {
+    if (ClashesWithRecordOrLock(name, set.stem)) {
+      result.failure = ReplaceFailure::kRecord;
+      result.reason = Utf8FromNative(name) + ": the name of the set's record or lock";
+      return result;
+    }
+  }
+  StemLock lock;
+  bool busy = false;
+  if (!lock.Acquire(set.folder, set.stem, waitMilliseconds, &busy, &result.reason)) {
+    result.failure = busy ? ReplaceFailure::kBusy : ReplaceFailure::kLock;
+    return result;
+  }
+  step_hook::Reached("lock taken");
+  if (!FinishRecord(set.folder, set.stem, &result.reason)) {
+    result.failure = ReplaceFailure::kUnfinished;
+    return result;
+  }
+  SweepTemporaries(set.folder, set.stem);
+
+  // The steps: the backups moved into place first, then the new files, then the removals.
+  std::vector<Backup> backups;
+  backups.reserve(set.files.size() + set.remove.size());
+  std::vector<OwnStep> steps;
+  if (set.backup) {
+    std::vector<NativePath> replaced;
+    for (const TempFile* file : set.files) replaced.push_back(file->target());
+    for (const NativePath& name : set.remove) replaced.push_back(set.folder + name);
+    for (const NativePath& path : replaced) {
+      if (KindOf(path) != FileKind::kRegular) continue;
+      backups.emplace_back();
+      if (!MakeBackup(path, &backups.back(), &result.reason)) {
+        DiscardBackups(&backups);
+        result.failure = ReplaceFailure::kRecord;
+        return result;
+      }
+      OwnStep own;
+      own.step = {backups.back().Name(), Append(NameOf(path), ".bak")};
+      own.backup = &backups.back();
+      steps.push_back(own);
+    }
+    step_hook::Reached("backups made");
+  }
+  for (TempFile* file : set.files) {
+    OwnStep own;
+    own.step = {NameOf(file->path()), NameOf(file->target())};
+    own.file = file;
+    steps.push_back(own);
+  }
+  for (const NativePath& name : set.remove) {
+    OwnStep own;
+    own.step = {NativePath(), name};
+    steps.push_back(own);
+  }
+  std::vector<Step> record;
+  for (const OwnStep& own : steps) record.push_back(own.step);
+  if (!WriteRecord(set.folder, set.stem, record, &result.reason)) {
+    DiscardBackups(&backups);
+    result.failure = ReplaceFailure::kRecord;
+    return result;
+  }
+  step_hook::Reached("record written");
+
+  // Each step in order. When the first fails, nothing was changed: the record goes, and so do
+  // the backups. After a later one fails the others are still done, and the record stays with
+  // what it still moves.
+  bool failed = false;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    OwnStep& own = steps[i];
+    std::string reason;
+    own.done = DoOwnStep(set.folder, &own, &reason);
+    step_hook::Reached("step done");
+    if (own.done) continue;
+    result.failure = ReplaceFailure::kStep;
+    if (!failed) result.reason = reason;
+    failed = true;
+    if (i == 0) {
+      std::string ignored;
+      if (RemoveRecord(set.folder, set.stem, &ignored)) {
+        DiscardBackups(&backups);
+        return result;
+      }
+    }
+  }
+  if (failed) {
+    for (OwnStep& own : steps) {
+      if (own.done) continue;
+      if (own.file != nullptr) KeepTemporary(own.file);
+      if (own.backup != nullptr && own.backup->link.empty()) KeepTemporary(&own.backup->copy);
+    }
+    return result;
+  }
+  if (!RemoveRecord(set.folder, set.stem, &result.reason)) {
+    result.failure = ReplaceFailure::kStep;
+    return result;
+  }
+  step_hook::Reached("record removed");
+  return result;
+}
+
+bool FinishUnfinishedSet(const NativePath& folder, const NativePath& stem,
+                         unsigned waitMilliseconds, std::string* reason) {
+  std::string why;
+  StemLock lock;
+  bool busy = false;
+  if (!lock.Acquire(folder, stem, waitMilliseconds, &busy, &why)) {
+    if (!HasUnfinishedSet(folder, stem)) return true;
+    if (reason != nullptr) *reason = why;
+    return false;
+  }
+  if (!FinishRecord(folder, stem, &why)) {
+    if (reason != nullptr) *reason = why;
+    return false;
+  }
+  SweepTemporaries(folder, stem);
+  return true;
+}
+
+bool HasUnfinishedSet(const NativePath& folder, const NativePath& stem) {
+  return KindOf(folder + RecordName(stem)) != FileKind::kMissing;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,265 @@
+#include "sets/batch.h"
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <utility>
+
+#include "io/native_path.h"
+#include "sets/package_set.h"
+
+namespace vantrel {
+
+namespace {
+
+// The set a package file belongs to, as the file system compares: its folder and stem.
+NativePath SetKey(const NativePath& path) {
+  const NativePath key = FileKey(path);
+  if (key.empty()) return key;
+  return FolderOf(key) + StemOf(key);
+}
+
+struct LinePlan {
+  NativePath outputSet;  // empty when the output cannot be named
+  NativePath firstSet, secondSet;
+  int waitsFor = -1;  // the index of the earlier line that writes an input
+  bool snapshotFirst = false, snapshotSecond = false;
+  bool conflict = false;
+  std::string conflictMessage;
+};
+
+class Runner {
+ public:
+  Runner(const std::vector<BatchLine>& lines, const SetRenameOptions& options,
+         const BatchSink& sink)
+      : lines_(lines),
+        options_(options),
+        sink_(sink),
+        plans_(lines.size()),
+        results_(lines.size()),
+        done_(lines.size(), false),
+        taken_(lines.size(), false) {}
+
+  void Plan();
+  void Work();
+  std::vector<SetRenameResult> Results() { return results_; }
+
+ private:
+  SetRenameResult RunLine(size_t i);
+  void Finish(size_t i, SetRenameResult result);
+
+  const std::vector<BatchLine>& lines_;
+  const SetRenameOptions& options_;
+  BatchSink sink_;
+  std::vector<LinePlan> plans_;
+  std::vector<InputSet> firstSnapshots_, secondSnapshots_;
+  std::vector<bool> firstLoaded_, secondLoaded_;
+  std::vector<SetRenameResult> results_;
+  std::vector<bool> done_, taken_;
+  size_t reported_ = 0;
+  size_t start_ = 0;  // every line before it is taken
+  std::mutex mutex_;
+  std::condition_variable changed_;
+};
+
+// The output file a line writes: a folder gets the first package's object name, which needs its
+// header; a line whose output cannot be named is left to fail when it runs.
+NativePath OutputFileOf(const BatchLine& line) {
+  NativePath path;
+  if (!NativeFromUtf8(line.output, &path)) return NativePath();
+  const bool folder =
+      KindOf(path) == FileKind::kFolder ||
+      (!line.output.empty() && (line.output.back() == '/' || line.output.back() == '\\'));
+  if (!folder) return path;
+  InputSet first;
+  SetStatus status;
+  std::string message;
+  if (!LoadInputSet(line.first, false, &first, &status, &message)) return NativePath();
+  std::string named;
+  if (!OutputFileFor(line.output, first, &named) || !NativeFromUtf8(named, &path))
+    return NativePath();
+  return path;
+}
+
+void Runner::Plan() {
+  const size_t n = lines_.size();
+  std::map<NativePath, std::vector<size_t>> writers;  // output set -> lines
+  for (size_t i = 0; i < n; ++i) {
+    LinePlan& plan = plans_[i];
+    const NativePath output = OutputFileOf(lines_[i]);
+    if (!output.empty()) plan.outputSet = SetKey(output);
+    NativePath first, second;
+    if (NativeFromUtf8(lines_[i].first, &first)) plan.firstSet = SetKey(first);
+    if (NativeFromUtf8(lines_[i].second, &second)) plan.secondSet = SetKey(second);
+    if (!plan.outputSet.empty()) writers[plan.outputSet].push_back(i);
+  }
+  for (const auto& entry : writers) {
+    if (entry.second.size() < 2) continue;
+    for (size_t i : entry.second) {
+      std::string others;
+      for (size_t j : entry.second) {
+        if (j == i) continue;
+        others += (others.empty() ? "" : ", ") + std::to_string(lines_[j].number);
+      }
+      plans_[i].conflict = true;
+      plans_[i].conflictMessage = "line " + std::to_string(lines_[i].number) + " and line" +
+                                  (entry.second.size() > 2 ? "s " : " ") + others +
+                                  " write the same package set " +
+                                  Quoted(Utf8FromNative(entry.first)) +
+                                  " (one file, or files sharing companions); "
+                                  "none of them is written";
+    }
+  }
+  // Each input: as it was at the start when it exists and some line writes its set; else it
+  // waits for the last earlier line that writes it.
+  firstSnapshots_.resize(n);
+  secondSnapshots_.resize(n);
+  firstLoaded_.assign(n, false);
+  secondLoaded_.assign(n, false);
+  for (size_t i = 0; i < n; ++i) {
+    LinePlan& plan = plans_[i];
+    if (plan.conflict) continue;
+    const NativePath* inputs[2] = {&plan.firstSet, &plan.secondSet};
+    const std::string* given[2] = {&lines_[i].first, &lines_[i].second};
+    for (int k = 0; k < 2; ++k) {
+      if (inputs[k]->empty()) continue;
+      const auto w = writers.find(*inputs[k]);
+      if (w == writers.end()) continue;
+      NativePath path;
+      const bool exists = NativeFromUtf8(*given[k], &path) && KindOf(path) != FileKind::kMissing;
+      if (exists) {
+        bool other = false;
+        for (size_t j : w->second) other = other || j != i;
+        if (!other) continue;
+        InputSet& snapshot = k == 0 ? firstSnapshots_[i] : secondSnapshots_[i];
+        SetStatus status;
+        std::string message;
+        // A set that cannot be read now fails when its line runs, saying why.
+        if (LoadInputSet(*given[k], k == 1, &snapshot, &status, &message)) {
+          (k == 0 ? firstLoaded_ : secondLoaded_)[i] = true;
+        }
+      } else {
+        for (size_t j : w->second) {
+          if (j < i && !plans_[j].conflict && static_cast<int>(j) > plan.waitsFor) {
+            plan.waitsFor = static_cast<int>(j);
+          }
+        }
+      }
+    }
+  }
+}
+
+SetRenameResult Runner::RunLine(size_t i) {
+  const BatchLine& line = lines_[i];
+  const LinePlan& plan = plans_[i];
+  SetRenameResult failure;
+  failure.path = line.output;
+  if (plan.conflict) {
+    failure.status = SetStatus::kConflict;
+    failure.message = plan.conflictMessage;
+    return failure;
+  }
+  if (plan.waitsFor >= 0) {
+    const SetRenameResult& earlier = results_[static_cast<size_t>(plan.waitsFor)];
+    if (earlier.status != SetStatus::kOk) {
+      failure.status = SetStatus::kEarlierFailed;
+      failure.message = "line " + std::to_string(line.number) + " reads what line " +
+                        std::to_string(lines_[static_cast<size_t>(plan.waitsFor)].number) +
+                        " writes, and that line failed; nothing written";
+      return failure;
+    }
+    if (options_.dryRun) {
+      SetRenameResult planned;
+      planned.output = line.output;
+      planned.warnings.push_back("reads what line " +
+                                 std::to_string(lines_[static_cast<size_t>(plan.waitsFor)].number) +
+                                 " would write: not planned in a dry run");
+      return planned;
+    }
+  }
+  if (options_.cancel != nullptr && options_.cancel->load()) {
+    failure.status = SetStatus::kCancelled;
+    failure.message = "stopped before line " + std::to_string(line.number);
+    return failure;
+  }
+  InputSet first, second;
+  if (firstLoaded_[i]) {
+    first = std::move(firstSnapshots_[i]);
+  } else if (!LoadInputSet(line.first, false, &first, &failure.status, &failure.message)) {
+    failure.path = line.first;
+    return failure;
+  }
+  if (secondLoaded_[i]) {
+    second = std::move(secondSnapshots_[i]);
+  } else if (!LoadInputSet(line.second, false, &second, &failure.status, &failure.message)) {
+    failure.path = line.second;
+    return failure;
+  }
+  return RenameSet(first, second, line.output, options_);
+}
+
+void Runner::Finish(size_t i, SetRenameResult result) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  results_[i] = std::move(result);
+  done_[i] = true;
+  while (reported_ < done_.size() && done_[reported_]) {
+    if (sink_.finished != nullptr) sink_.finished(sink_.context, reported_, results_[reported_]);
+    ++reported_;
+  }
+  changed_.notify_all();
+}
+
+void Runner::Work() {
+  for (;;) {
+    size_t pick = lines_.size();
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      for (;;) {
+        while (start_ < lines_.size() && taken_[start_]) ++start_;
+        bool left = false;
+        for (size_t i = start_; i < lines_.size(); ++i) {
+          if (taken_[i]) continue;
+          left = true;
+          const int w = plans_[i].waitsFor;
+          if (w < 0 || done_[static_cast<size_t>(w)]) {
+            pick = i;
+            break;
+          }
+        }
+        if (pick < lines_.size() || !left) break;
+        changed_.wait(lock);
+      }
+      if (pick == lines_.size()) return;
+      taken_[pick] = true;
+    }
+    SetRenameResult result;
+    try {
+      result = RunLine(pick);
+    } catch (const std::bad_alloc&) {
+      result = SetRenameResult();
+      result.status = SetStatus::kCannotRead;
+      result.path = lines_[pick].second;
+      result.message = "not enough memory for line " + std::to_string(lines_[pick].number);
+    }
+    Finish(pick, std::move(result));
+  }
+}
+
+}  // namespace
+
+std::vector<SetRenameResult> RunBatch(const std::vector<BatchLine>& lines, unsigned jobs,
+                                      const SetRenameOptions& options, const BatchSink& sink) {
+  Runner runner(lines, options, sink);
+  runner.Plan();
+  if (jobs < 1) jobs = 1;
+  if (jobs > lines.size()) jobs = static_cast<unsigned>(lines.size() > 0 ? lines.size() : 1);
+  std::vector<std::thread> threads;
+  for (unsigned t = 1; t < jobs; ++t) threads.emplace_back([&runner] { runner.Work(); });
+  runner.Work();
+  for (std::thread& thread : threads) thread.join();
+  return runner.Results();
+}
+
+}  // namespace vantrel

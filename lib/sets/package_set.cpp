@@ -1,0 +1,104 @@
+#include "sets/package_set.h"
+
+#include <stdint.h>
+
+namespace vantrel {
+
+const char* const kCompanionExtensions[kCompanionKinds] = {".uexp", ".ubulk", ".uptnl"};
+
+namespace {
+
+// The extension of path, ASCII letters folded to lower case.
+std::string LowerExtension(const NativePath& path) {
+  std::string text;
+  for (NativeChar c : ExtensionOf(path)) {
+    if (static_cast<unsigned>(c) > 0x7F) return std::string();
+    text += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return text;
+}
+
+}  // namespace
+
+bool IsPackageFileName(const NativePath& path) {
+  const std::string extension = LowerExtension(path);
+  return extension == ".uasset" || extension == ".umap";
+}
+
+bool IsCompanionFileName(const NativePath& path) {
+  const std::string extension = LowerExtension(path);
+  for (const char* companion : kCompanionExtensions) {
+    if (extension == companion) return true;
+  }
+  return false;
+}
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+std::string GivenWithExtension(const std::string& given, const char* extension) {
+  size_t name = given.find_last_of("/\\");
+  name = name == std::string::npos ? 0 : name + 1;
+  const size_t dot = given.rfind('.');
+  const size_t end = dot == std::string::npos || dot <= name ? given.size() : dot;
+  return given.substr(0, end) + extension;
+}
+
+std::vector<CompanionFile> FindCompanions(const NativePath& package, const std::string& given) {
+  std::vector<CompanionFile> found;
+  for (const char* extension : kCompanionExtensions) {
+    CompanionFile file;
+    file.extension = extension;
+    file.path = WithExtension(package, extension);
+    file.shown = GivenWithExtension(given, extension);
+    file.size = 0;
+    file.kind = KindOf(file.path, &file.size, &file.reason);
+    if (file.kind == FileKind::kMissing) continue;
+    if (file.kind == FileKind::kFolder) file.reason = "a folder";
+    found.push_back(std::move(file));
+  }
+  return found;
+}
+
+bool LoadInputSet(const std::string& given, bool snapshot, InputSet* set, SetStatus* status,
+                  std::string* message) {
+  set->given = given;
+  if (!NativeFromUtf8(given, &set->path)) {
+    *status = SetStatus::kCannotRead;
+    *message = "cannot read " + Quoted(given) + ": not a path";
+    return false;
+  }
+  std::string reason;
+  // Every position in a package is a 32-bit word: a package of 4 GiB or more is not one.
+  if (!ReadRegularFile(set->path, UINT32_MAX, &set->bytes, &reason)) {
+    *status = SetStatus::kCannotRead;
+    *message = "cannot read " + Quoted(given) + ": " + reason;
+    return false;
+  }
+  set->companions = FindCompanions(set->path, given);
+  for (CompanionFile& file : set->companions) {
+    if (file.kind != FileKind::kRegular) continue;
+    const std::string& name = file.shown;
+    if (snapshot) {
+      if (!ReadRegularFile(file.path, UINT64_MAX, &file.bytes, &reason)) {
+        *status = SetStatus::kCannotRead;
+        *message = "cannot read " + Quoted(name) + ": " + reason;
+        return false;
+      }
+      file.inMemory = true;
+      file.size = file.bytes.size();
+      const size_t keep = file.bytes.size() < 4 ? file.bytes.size() : 4;
+      file.tail.assign(file.bytes.end() - static_cast<long>(keep), file.bytes.end());
+    } else if (file.size > 0) {
+      const uint64_t from = file.size < 4 ? 0 : file.size - 4;
+      if (!ReadFileRange(file.path, from, static_cast<size_t>(file.size - from), &file.tail,
+                         &reason)) {
+        *status = SetStatus::kCannotRead;
+        *message = "cannot read " + Quoted(name) + ": " + reason;
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,366 @@
+#include "sets/rename_set.h"
+
+#include <stdint.h>
+
+#include <memory>
+
+#include "base/utf.h"
+#include "io/file_ops.h"
+#include "io/replace_set.h"
+#include "io/temp_file.h"
+#include "package/companion_needs.h"
+#include "package/damage.h"
+#include "package/engine_releases.h"
+#include "package/header.h"
+#include "package/identity.h"
+#include "package/identity_output.h"
+#include "package/identity_rename.h"
+#include "package/refusal.h"
+
+namespace vantrel {
+
+namespace {
+
+SetRenameResult Failure(SetStatus status, const std::string& path, const std::string& message) {
+  SetRenameResult result;
+  result.status = status;
+  result.path = path;
+  result.message = message;
+  return result;
+}
+
+// The file's stem in UTF-8, for choosing between several own paths.
+std::string Utf8Stem(const NativePath& path) { return Utf8FromNative(StemOf(path)); }
+
+// The engine releases a header's fitting layouts stand for, and whether it is cooked:
+// "cooked 4.16-4.27".
+std::string LayoutText(const PackageHeader& header) {
+  std::string releases;
+  for (const VersionRange& v : header.versions) {
+    const std::string text = ReleasesOf(v.ue4Min, v.ue4Max, v.ue5Min, v.ue5Max);
+    if (text.empty() || releases.find(text) != std::string::npos) continue;
+    releases += (releases.empty() ? "" : ", ") + text;
+  }
+  return std::string(header.cooked ? "cooked " : "editor ") +
+         (releases.empty() ? "UE " + std::to_string(header.legacyFileVersion) : releases);
+}
+
+// Both of one engine layout: some fitting layouts of the two overlap, and both are cooked or
+// both are not.
+bool SameEngineLayout(const PackageHeader& a, const PackageHeader& b) {
+  if (a.cooked != b.cooked) return false;
+  for (const VersionRange& x : a.versions) {
+    for (const VersionRange& y : b.versions) {
+      if (x.ue4Min <= y.ue4Max && y.ue4Min <= x.ue4Max && x.ue5Min <= y.ue5Max &&
+          y.ue5Min <= x.ue5Max) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Reads an input's header; a refusal for one that is not a recognised package.
+bool ReadInputHeader(const InputSet& set, PackageHeader* header, SetRenameResult* failure) {
+  if (IsCompanionFileName(set.path)) {
+    *failure =
+        Failure(SetStatus::kNotPackage, set.given,
+                Quoted(set.given) + " is a companion file; give the package's .uasset or .umap");
+    return false;
+  }
+  if (ReadPackageHeader(set.bytes.data(), static_cast<uint32_t>(set.bytes.size()), header)) {
+    return true;
+  }
+  if (KindOfHeader(*header) != HeaderKind::kOtherFile) {
+    *failure = Failure(SetStatus::kDamaged, set.given,
+                       Quoted(set.given) + " is damaged: its header does not read whole (" +
+                           header->problem.what + " at byte " + std::to_string(header->problem.at) +
+                           "); nothing written");
+  } else {
+    *failure = Failure(SetStatus::kNotPackage, set.given,
+                       Quoted(set.given) +
+                           " is not a package of a layout this program knows (UE 4.12 to 5.7 "
+                           ".uasset or .umap); nothing written");
+  }
+  return false;
+}
+
+// The second package's companions must be regular files, and its .uexp there, long enough
+// and closed as its header needs.
+bool CheckCompanions(const InputSet& set, const PackageHeader& header, SetRenameResult* failure) {
+  const CompanionFile* uexp = nullptr;
+  for (const CompanionFile& file : set.companions) {
+    const std::string& name = file.shown;
+    if (file.kind != FileKind::kRegular) {
+      *failure = Failure(SetStatus::kCompanionBad, name,
+                         Quoted(name) + " is not a regular file (" + file.reason +
+                             "); move it away or replace it with the package's own; nothing "
+                             "written");
+      return false;
+    }
+    if (file.extension == kCompanionExtensions[0]) uexp = &file;
+  }
+  const CompanionNeeds needs = NeedsOf(header, set.bytes.size());
+  const std::string uexpName = GivenWithExtension(set.given, kCompanionExtensions[0]);
+  if (needs.uexp && uexp == nullptr) {
+    *failure = Failure(SetStatus::kCompanionMissing, uexpName,
+                       Quoted(set.given) + " keeps its export data in " + Quoted(uexpName) +
+                           ", which is missing; put the package's .uexp beside it; nothing "
+                           "written");
+    return false;
+  }
+  if (uexp == nullptr) return true;
+  switch (JudgeUexp(needs, uexp->size, uexp->tail.data(), uexp->tail.size())) {
+    case UexpProblem::kNone: return true;
+    case UexpProblem::kTooShort:
+      *failure =
+          Failure(SetStatus::kCompanionBad, uexpName,
+                  Quoted(uexpName) + " is shorter than the export data " + Quoted(set.given) +
+                      " says it holds: it is cut or belongs to "
+                      "another package; nothing written");
+      return false;
+    case UexpProblem::kNoClosingTag:
+      *failure = Failure(SetStatus::kCompanionBad, uexpName,
+                         Quoted(uexpName) +
+                             " does not end in the package tag: it is cut or belongs to another "
+                             "package; nothing written");
+      return false;
+    case UexpProblem::kNotNeeded:
+      *failure = Failure(SetStatus::kCompanionBad, uexpName,
+                         Quoted(set.given) + " holds all its export data, yet " + Quoted(uexpName) +
+                             " stands beside it: it belongs to another package; move it away; "
+                             "nothing written");
+      return false;
+  }
+  return true;
+}
+
+// The refusal of the rename by identity as a message.
+std::string RefusalMessage(const Refusal& refusal, const std::string& path) {
+  const std::string name = "\"" + refusal.name + "\"";
+  const std::string p = Quoted(path);
+  switch (refusal.kind) {
+    case LineKind::kNoOwnPath:
+      return p + ": no name is its own package path; `vantrel-rename check` shows its names";
+    case LineKind::kSeveralOwnPaths:
+      return p + ": several names could be its package path; name the file after its object";
+    case LineKind::kNoObjectName:
+      return p + ": no export is named after its package " + name +
+             "; `vantrel-rename check` shows its names";
+    case LineKind::kNumberedName:
+      return p + ": its object name " + name +
+             " ends in _ and a number, which the engine keeps apart from the name; rename to "
+             "and from names without such an end";
+    case LineKind::kOwnNameImported:
+      return p + " uses its own name " + name + " for an import too; rename the other way";
+    case LineKind::kNameTaken:
+      return p + ": the rename would give two of its names the text " + name +
+             "; rename the other way";
+    case LineKind::kRefersToFirst:
+      return p + " refers to " + name +
+             ", the package it would become; rename the other way, or rename the package it "
+             "refers to as well";
+    default:
+      return p +
+             ": an offset of its header cannot be moved soundly (or the output would be 4 "
+             "GiB or more)";
+  }
+}
+
+// The output path: a folder gets the file named after the first package's object name.
+bool ResolveOutput(const std::string& given, const PackageIdentity& first,
+                   const NativePath& firstPath, std::string* output, NativePath* path) {
+  *output = given;
+  if (!NativeFromUtf8(given, path)) return false;
+  const bool folder = KindOf(*path) == FileKind::kFolder ||
+                      (!given.empty() && (given.back() == '/' || given.back() == '\\'));
+  if (!folder) return true;
+  std::string name = Utf8FromUtf16(first.objectName) + Utf8FromNative(ExtensionOf(firstPath));
+  const char last = given.back();
+  *output = given + (last == '/' || last == '\\' ? "" : "/") + name;
+  return NativeFromUtf8(*output, path);
+}
+
+}  // namespace
+
+bool OutputFileFor(const std::string& output, const InputSet& first, std::string* file) {
+  PackageHeader header;
+  if (!ReadPackageHeader(first.bytes.data(), static_cast<uint32_t>(first.bytes.size()), &header)) {
+    return false;
+  }
+  const PackageIdentity id = ReadIdentity(first.bytes.data(), header, Utf8Stem(first.path).c_str());
+  if (id.problem != IdentityProblem::kNone) return false;
+  NativePath path;
+  return ResolveOutput(output, id, first.path, file, &path);
+}
+
+SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const std::string& output,
+                          const SetRenameOptions& options) {
+  SetRenameResult failure;
+  PackageHeader header1, header2;
+  if (!ReadInputHeader(first, &header1, &failure)) return failure;
+  if (!ReadInputHeader(second, &header2, &failure)) return failure;
+  if (!options.allowOtherVersion && !SameEngineLayout(header1, header2)) {
+    return Failure(SetStatus::kOtherVersion, second.given,
+                   Quoted(first.given) + " is a " + LayoutText(header1) + " package, " +
+                       Quoted(second.given) + " a " + LayoutText(header2) +
+                       " one; the engine would not load one as the other (give "
+                       "--allow-other-version to write it anyway)");
+  }
+  if (options.companions && !CheckCompanions(second, header2, &failure)) return failure;
+
+  const PackageIdentity id1 =
+      ReadIdentity(first.bytes.data(), header1, Utf8Stem(first.path).c_str());
+  const PackageIdentity id2 =
+      ReadIdentity(second.bytes.data(), header2, Utf8Stem(second.path).c_str());
+  const IdentityPlan plan = PlanIdentityRename(
+      second.bytes.data(), static_cast<uint32_t>(second.bytes.size()), header2, id2, id1);
+  Refusal refusal;
+  if (DescribeRefusal(plan, id1, id2, &refusal)) {
+    const std::string& path = refusal.aboutFirst ? first.given : second.given;
+    return Failure(SetStatus::kRefused, path, RefusalMessage(refusal, path));
+  }
+
+  SetRenameResult result;
+  NativePath outPath;
+  if (!ResolveOutput(output, id1, first.path, &result.output, &outPath)) {
+    return Failure(SetStatus::kOutputName, output, Quoted(output) + " is not a path");
+  }
+  if (!IsPackageFileName(outPath)) {
+    return Failure(SetStatus::kOutputName, result.output,
+                   "the output " + Quoted(result.output) + " must end in .uasset or .umap");
+  }
+  for (const NameChange& change : plan.changes) {
+    result.changes.push_back(
+        ChangedName{change.entry, Utf8FromUtf16(change.before), Utf8FromUtf16(change.after)});
+  }
+  for (const NameText& text : plan.leftovers) result.leftovers.push_back(Utf8FromUtf16(text));
+
+  // The new package, read back as the first package's identity over the second's content.
+  const std::vector<char> bytes = IdentityOutput(
+      second.bytes.data(), static_cast<uint32_t>(second.bytes.size()), header2, plan);
+  PackageHeader outHeader;
+  if (!ReadPackageHeader(bytes.data(), static_cast<uint32_t>(bytes.size()), &outHeader) ||
+      !SameName(ReadIdentity(bytes.data(), outHeader, Utf8Stem(outPath).c_str()).path, id1.path)) {
+    return Failure(SetStatus::kCheckFailed, result.output,
+                   "the renamed package did not read back as " + Quoted(first.given) +
+                       "'s identity; nothing written");
+  }
+
+  // The new set's files and the old companions it lacks.
+  struct Planned {
+    NativePath target;
+    std::string shown;
+    const CompanionFile* from;  // nullptr: the package itself
+  };
+  std::vector<Planned> planned{{outPath, result.output, nullptr}};
+  if (options.companions) {
+    for (const CompanionFile& file : second.companions) {
+      planned.push_back({WithExtension(outPath, file.extension),
+                         GivenWithExtension(result.output, file.extension), &file});
+    }
+  } else if (!second.companions.empty()) {
+    result.warnings.push_back(Quoted(second.given) +
+                              "'s companions are not copied (--no-companions)");
+  }
+  std::vector<NativePath> stale;
+  for (const CompanionFile& old : FindCompanions(outPath, result.output)) {
+    bool kept = false;
+    for (const Planned& p : planned) {
+      kept = kept || (p.from != nullptr && p.from->extension == old.extension);
+    }
+    if (kept) continue;
+    if (options.companions) {
+      result.removed.push_back(old.shown);
+      stale.push_back(NameOf(old.path));  // a name in the output's folder
+    } else {
+      result.warnings.push_back(Quoted(old.shown) +
+                                " is left beside the new package (--no-companions)");
+    }
+  }
+  for (const Planned& p : planned) {
+    const std::string& name = p.shown;
+    const std::string against = WhyNotReplaceable(p.target);
+    if (!against.empty()) {
+      return Failure(SetStatus::kCannotWrite, name,
+                     "cannot write " + Quoted(name) + ": " + against + "; nothing written");
+    }
+    result.written.push_back(name);
+    if (p.from != nullptr) result.copied.push_back(name);
+  }
+  if (options.dryRun) return result;
+  if (options.cancel != nullptr && options.cancel->load()) {
+    return Failure(SetStatus::kCancelled, result.output,
+                   "stopped before writing " + Quoted(result.output));
+  }
+
+  std::string reason;
+  if (!CreateFoldersFor(outPath, &reason)) {
+    return Failure(SetStatus::kCannotWrite, result.output,
+                   "cannot create the folder of " + Quoted(result.output) + ": " + reason);
+  }
+  std::vector<std::unique_ptr<TempFile>> temporaries;
+  for (const Planned& p : planned) {
+    temporaries.push_back(std::unique_ptr<TempFile>(new TempFile));
+    TempFile& temp = *temporaries.back();
+    bool ok = temp.Create(p.target, &reason);
+    if (ok && p.from == nullptr) {
+      ok = temp.Write(bytes.data(), bytes.size(), &reason);
+    } else if (ok && p.from->inMemory) {
+      ok = temp.Write(p.from->bytes.data(), p.from->bytes.size(), &reason);
+    } else if (ok) {
+      ok = temp.CopyFrom(p.from->path, &reason);
+    }
+    ok = ok && temp.Flush(&reason);
+    if (!ok) {
+      return Failure(SetStatus::kCannotWrite, p.shown,
+                     "cannot write " + Quoted(p.shown) + ": " + reason + "; nothing replaced");
+    }
+  }
+  if (options.cancel != nullptr && options.cancel->load()) {
+    return Failure(SetStatus::kCancelled, result.output,
+                   "stopped before replacing " + Quoted(result.output));
+  }
+  SetReplacement set;
+  set.folder = FolderOf(outPath);
+  set.stem = StemOf(outPath);
+  // The package file is moved last: a reader opens it first.
+  for (size_t i = 1; i < temporaries.size(); ++i) set.files.push_back(temporaries[i].get());
+  set.files.push_back(temporaries[0].get());
+  set.remove = stale;
+  set.backup = options.backup;
+  const ReplaceResult replaced = ReplaceSet(set, options.waitMilliseconds);
+  switch (replaced.failure) {
+    case ReplaceFailure::kNone: return result;
+    case ReplaceFailure::kBusy:
+      return Failure(SetStatus::kBusy, result.output,
+                     Quoted(result.output) +
+                         " is busy: another rename into it did not finish in time; try again");
+    case ReplaceFailure::kUnfinished:
+      return Failure(SetStatus::kUnfinished, result.output,
+                     "an earlier rename into " + Quoted(result.output) +
+                         " was cut short and cannot be finished: " + replaced.reason);
+    case ReplaceFailure::kLock:
+    case ReplaceFailure::kRecord:
+    case ReplaceFailure::kStep: break;
+  }
+  return Failure(SetStatus::kCannotWrite, result.output,
+                 "cannot replace " + Quoted(result.output) + ": " + replaced.reason);
+}
+
+SetRenameResult RenameSetAt(const std::string& first, const std::string& second,
+                            const std::string& output, const SetRenameOptions& options) {
+  InputSet a, b;
+  SetRenameResult failure;
+  if (!LoadInputSet(first, false, &a, &failure.status, &failure.message)) {
+    failure.path = first;
+    return failure;
+  }
+  if (!LoadInputSet(second, false, &b, &failure.status, &failure.message)) {
+    failure.path = second;
+    return failure;
+  }
+  return RenameSet(a, b, output, options);
+}
+
+}  // namespace vantrel

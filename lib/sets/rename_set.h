@@ -1,0 +1,70 @@
+// The rename of a package set, as the program and hosts do it: everything checked before any
+// byte is written, the new set built as temporaries and checked, then the output set replaced
+// as one (io/replace_set.h).
+//
+// Checked first: both packages' headers are recognised (damaged or unknown ones are refused),
+// the second package's companions are regular files and its .uexp is there, long enough and
+// closed where its header needs one, the output ends in .uasset or .umap (or is a folder: the
+// file is then named after the first package's object name), both packages are of the same
+// engine layout (unless allowed), and the rename by identity can be done soundly. The new set
+// is the renamed package with the second package's companions; old companions of the output
+// that the new set lacks are removed (kept as .bak with backup).
+#ifndef VANTREL_SETS_RENAME_SET_H
+#define VANTREL_SETS_RENAME_SET_H
+
+#include <stdint.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "sets/package_set.h"
+#include "sets/set_status.h"
+
+namespace vantrel {
+
+struct SetRenameOptions {
+  bool companions = true;          // carry the second package's companions, remove stale ones
+  bool allowOtherVersion = false;  // rename between packages of different engine layouts
+  bool backup = false;             // keep each file replaced or removed as "<name>.bak"
+  bool dryRun = false;             // check and plan only, write nothing
+  unsigned waitMilliseconds = 30000;
+  const std::atomic<bool>* cancel = nullptr;  // when set, nothing more is replaced
+};
+
+// A changed name: a name-map entry (entry >= 0) or, -1, a UE5 summary's PackageName.
+struct ChangedName {
+  int64_t entry;
+  std::string before, after;  // UTF-8
+};
+
+struct SetRenameResult {
+  SetStatus status = SetStatus::kOk;
+  std::string message;               // for anything but kOk: the reason and what to do, in one line
+  std::string path;                  // the file concerned (as given)
+  std::string output;                // the output package file (UTF-8)
+  std::vector<ChangedName> changes;  // in file order
+  std::vector<std::string> leftovers;  // texts that still hold the second package's name
+  std::vector<std::string> written;    // files written (or, dry run, to be written)
+  std::vector<std::string> copied;     // of those, the companions copied
+  std::vector<std::string> removed;    // old companions removed (or to be)
+  std::vector<std::string> warnings;
+};
+
+// Renames: the content of `second` under the identity of `first`, written to output (UTF-8, as
+// given). The input sets are loaded by the caller (a batch may hold snapshots).
+SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const std::string& output,
+                          const SetRenameOptions& options);
+
+// The output package file for output as given: itself, or for a folder (an existing one, or a
+// path ending in a separator) the file in it named after the first package's object name with
+// the first package's extension. False when the first package's identity cannot be read then.
+bool OutputFileFor(const std::string& output, const InputSet& first, std::string* file);
+
+// Loads both input sets and renames.
+SetRenameResult RenameSetAt(const std::string& first, const std::string& second,
+                            const std::string& output, const SetRenameOptions& options);
+
+}  // namespace vantrel
+
+#endif

@@ -1,0 +1,304 @@
+// The rename of a package set and batches of them, on packages the test kit's builder writes:
+// what the new set holds, what is refused before anything is written, and what a batch means
+// whatever its number of threads (a snapshot of the inputs, then chains).
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
+#include "files.h"
+#include "real_package.h"
+#include "sets/batch.h"
+#include "sets/rename_set.h"
+
+namespace {
+
+using vantrel::SetRenameOptions;
+using vantrel::SetRenameResult;
+using vantrel::SetStatus;
+using vantrel_test::Bytes;
+using vantrel_test::PackagePlan;
+using vantrel_test::TempFolder;
+
+PackagePlan Plan(const std::string& layout, const std::string& base, uint32_t seed) {
+  return vantrel_test::StandardPlan(vantrel_test::LayoutNamed(layout), "Characters", base, 3, seed);
+}
+
+// Writes the package (and its .uexp) as folder/<file>.uasset; returns that path.
+std::string Put(const std::string& folder, const std::string& file, const PackagePlan& plan) {
+  return vantrel_test::WriteRealPackage(folder, file, vantrel_test::BuildRealPackage(plan));
+}
+
+// The files a rename of `content` under `identity`'s identity must write.
+vantrel_test::RealPackage Renamed(const PackagePlan& identity, const PackagePlan& content) {
+  return vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardPlan(identity, content));
+}
+
+Bytes Read(const std::string& path) { return vantrel_test::ReadFile(path); }
+
+TEST(RenameSet, WritesThePackageWithTheSecondsCompanions) {
+  TempFolder folder;
+  const PackagePlan hero = Plan("4.27-split", "Hero", 1),
+                    villain = Plan("4.27-split", "Villain", 2);
+  const std::string first = Put(folder.path(), "Hero", hero);
+  const std::string second = Put(folder.path(), "Villain", villain);
+  const std::string output = folder / "out/deeper/Hero.uasset";  // folders created
+  const SetRenameResult result = vantrel::RenameSetAt(first, second, output, SetRenameOptions());
+  ASSERT_EQ(result.status, SetStatus::kOk) << result.message;
+  const vantrel_test::RealPackage expected = Renamed(hero, villain);
+  EXPECT_EQ(Read(output), expected.uasset);
+  EXPECT_EQ(Read(folder / "out/deeper/Hero.uexp"), Read(folder / "Villain.uexp"));
+  EXPECT_EQ(vantrel_test::FolderNames(folder / "out/deeper"),
+            (std::vector<std::string>{"Hero.uasset", "Hero.uexp"}));
+  EXPECT_EQ(result.copied, std::vector<std::string>{folder / "out/deeper/Hero.uexp"});
+  EXPECT_FALSE(result.changes.empty());
+}
+
+// The new set is exactly the new one: a companion of the old output that the new set lacks is
+// removed, or kept as .bak with everything else the rename replaces.
+TEST(RenameSet, OldCompanionsTheNewSetLacksAreRemovedOrKept) {
+  struct Case {
+    bool backup;
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {false, {"Hero.uasset", "Hero.uexp"}},
+      {true, {"Hero.uasset", "Hero.uasset.bak", "Hero.ubulk.bak", "Hero.uexp", "Hero.uexp.bak"}},
+  };
+  for (const Case& c : cases) {
+    TempFolder in, out;
+    const PackagePlan hero = Plan("4.27-split", "Hero", 1);
+    const std::string first = Put(in.path(), "Hero", hero);
+    const std::string second = Put(in.path(), "Villain", Plan("4.27-split", "Villain", 2));
+    const std::string output = Put(out.path(), "Hero", Plan("4.27-split", "Hero", 3));
+    vantrel_test::WriteFile(out / "Hero.ubulk", Bytes(100, 'b'));
+    const Bytes oldUasset = Read(output);
+    SetRenameOptions options;
+    options.backup = c.backup;
+    const SetRenameResult result = vantrel::RenameSetAt(first, second, output, options);
+    ASSERT_EQ(result.status, SetStatus::kOk) << result.message;
+    EXPECT_EQ(out.Names(), c.files) << "backup " << c.backup;
+    // Shown as the output was given, its extension replaced.
+    const std::string ubulk = output.substr(0, output.size() - strlen(".uasset")) + ".ubulk";
+    EXPECT_EQ(result.removed, std::vector<std::string>{ubulk});
+    if (c.backup) {
+      EXPECT_EQ(Read(out / "Hero.uasset.bak"), oldUasset);
+      EXPECT_EQ(Read(out / "Hero.ubulk.bak"), Bytes(100, 'b'));
+    }
+  }
+}
+
+// Everything is checked before a byte is written: each refusal leaves the output folder as it
+// was.
+TEST(RenameSet, RefusesBeforeWriting) {
+  struct Case {
+    const char* name;
+    SetStatus status;
+    // Changes the inputs (folder/Hero.*, folder/Villain.*) and names the output.
+    std::string (*prepare)(const std::string& folder, std::string* first, std::string* second);
+  };
+  const Case cases[] = {
+      {"the .uexp given as the second package", SetStatus::kNotPackage,
+       [](const std::string& folder, std::string*, std::string* second) {
+         *second = folder + "/Villain.uexp";
+         return folder + "/out/Hero.uasset";
+       }},
+      {"the second's .uexp missing", SetStatus::kCompanionMissing,
+       [](const std::string& folder, std::string*, std::string*) {
+         vantrel_test::RemovePath(folder + "/Villain.uexp");
+         return folder + "/out/Hero.uasset";
+       }},
+      {"the second's .uexp a folder", SetStatus::kCompanionBad,
+       [](const std::string& folder, std::string*, std::string*) {
+         vantrel_test::RemovePath(folder + "/Villain.uexp");
+         vantrel_test::MakeFolder(folder + "/Villain.uexp");
+         return folder + "/out/Hero.uasset";
+       }},
+      {"the second's .uexp cut short", SetStatus::kCompanionBad,
+       [](const std::string& folder, std::string*, std::string*) {
+         Bytes uexp = vantrel_test::ReadFile(folder + "/Villain.uexp");
+         uexp.resize(uexp.size() / 2);
+         vantrel_test::WriteFile(folder + "/Villain.uexp", uexp);
+         return folder + "/out/Hero.uasset";
+       }},
+      {"an output that is not a package file", SetStatus::kOutputName,
+       [](const std::string& folder, std::string*, std::string*) {
+         return folder + "/out/Hero.uexp";
+       }},
+      {"a damaged second package", SetStatus::kDamaged,
+       [](const std::string& folder, std::string*, std::string*) {
+         Bytes uasset = vantrel_test::ReadFile(folder + "/Villain.uasset");
+         uasset.resize(uasset.size() * 3 / 4);
+         vantrel_test::WriteFile(folder + "/Villain.uasset", uasset);
+         return folder + "/out/Hero.uasset";
+       }},
+      {"a missing first package", SetStatus::kCannotRead,
+       [](const std::string& folder, std::string* first, std::string*) {
+         *first = folder + "/Nobody.uasset";
+         return folder + "/out/Hero.uasset";
+       }},
+      {"a first package of another engine layout", SetStatus::kOtherVersion,
+       [](const std::string& folder, std::string* first, std::string*) {
+         *first = Put(folder, "Old", Plan("4.14", "Old", 5));
+         return folder + "/out/Old.uasset";
+       }},
+      {"an output whose folder cannot be made", SetStatus::kCannotWrite,
+       [](const std::string& folder, std::string*, std::string*) {
+         return folder + "/out/Keep.uasset/Hero.uasset";  // Keep.uasset is a file
+       }},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    vantrel_test::MakeFolder(folder / "out");
+    vantrel_test::WriteFile(folder / "out/Keep.uasset", Bytes(10, 'k'));
+    std::string first = Put(folder.path(), "Hero", Plan("4.27-split", "Hero", 1));
+    std::string second = Put(folder.path(), "Villain", Plan("4.27-split", "Villain", 2));
+    const std::vector<std::string> before = vantrel_test::FolderNames(folder / "out");
+    const std::string output = c.prepare(folder.path(), &first, &second);
+    const std::vector<std::string> inputs = folder.Names();
+    const SetRenameResult result = vantrel::RenameSetAt(first, second, output, SetRenameOptions());
+    EXPECT_EQ(result.status, c.status) << c.name << ": " << result.message;
+    EXPECT_FALSE(result.message.empty()) << c.name;
+    EXPECT_EQ(vantrel_test::FolderNames(folder / "out"), before) << c.name;
+    EXPECT_EQ(folder.Names(), inputs) << c.name;
+  }
+}
+
+TEST(RenameSet, AnotherEngineLayoutWhenAllowed) {
+  TempFolder folder;
+  const std::string first = Put(folder.path(), "Old", Plan("4.14", "Old", 5));
+  const std::string second = Put(folder.path(), "Villain", Plan("4.27", "Villain", 2));
+  SetRenameOptions options;
+  options.allowOtherVersion = true;
+  const SetRenameResult result =
+      vantrel::RenameSetAt(first, second, folder / "Old2.uasset", options);
+  EXPECT_EQ(result.status, SetStatus::kOk) << result.message;
+}
+
+TEST(RenameSet, DryRunPlansAndWritesNothing) {
+  TempFolder folder;
+  const std::string first = Put(folder.path(), "Hero", Plan("4.27-split", "Hero", 1));
+  const std::string second = Put(folder.path(), "Villain", Plan("4.27-split", "Villain", 2));
+  const std::vector<std::string> before = folder.Names();
+  SetRenameOptions options;
+  options.dryRun = true;
+  const SetRenameResult result =
+      vantrel::RenameSetAt(first, second, folder / "new/Hero.uasset", options);
+  ASSERT_EQ(result.status, SetStatus::kOk) << result.message;
+  EXPECT_EQ(result.written.size(), 2u);
+  EXPECT_FALSE(result.changes.empty());
+  EXPECT_EQ(folder.Names(), before);
+}
+
+TEST(RenameSet, AFolderAsOutputGetsTheFirstPackagesName) {
+  TempFolder folder;
+  const PackagePlan hero = Plan("4.27", "Hero", 1), villain = Plan("4.27", "Villain", 2);
+  // The file's name need not be the object's: the identity is read from the header.
+  const std::string first = Put(folder.path(), "hero.backup.copy", hero);
+  const std::string second = Put(folder.path(), "Villain", villain);
+  vantrel_test::MakeFolder(folder / "mods");
+  const SetRenameResult result = vantrel::RenameSetAt(first, second, folder / "mods", {});
+  ASSERT_EQ(result.status, SetStatus::kOk) << result.message;
+  EXPECT_EQ(result.output, folder / "mods/Hero.uasset");
+  EXPECT_EQ(Read(folder / "mods/Hero.uasset"), Renamed(hero, villain).uasset);
+}
+
+// Batches.
+
+std::vector<SetRenameResult> RunLines(const std::vector<vantrel::BatchLine>& lines, unsigned jobs,
+                                      SetRenameOptions options = {}) {
+  return vantrel::RunBatch(lines, jobs, options, vantrel::BatchSink{nullptr, nullptr});
+}
+
+// A B A / B A B swaps the two packages in their folder: each gets the other's content, as the
+// inputs were when the batch began, whatever the number of threads.
+TEST(Batch, SwapsTwoPackagesInPlace) {
+  for (unsigned jobs : {1u, 8u}) {
+    TempFolder folder;
+    const PackagePlan a = Plan("4.27-split", "Hero", 1), b = Plan("4.27-split", "Villain", 2);
+    const std::string pa = Put(folder.path(), "Hero", a), pb = Put(folder.path(), "Villain", b);
+    const Bytes uexpA = Read(folder / "Hero.uexp"), uexpB = Read(folder / "Villain.uexp");
+    const auto results = RunLines({{1, pa, pb, pa}, {2, pb, pa, pb}}, jobs);
+    for (const SetRenameResult& r : results) EXPECT_EQ(r.status, SetStatus::kOk) << r.message;
+    EXPECT_EQ(Read(pa), Renamed(a, b).uasset) << jobs;
+    EXPECT_EQ(Read(pb), Renamed(b, a).uasset) << jobs;
+    EXPECT_EQ(Read(folder / "Hero.uexp"), uexpB);
+    EXPECT_EQ(Read(folder / "Villain.uexp"), uexpA);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Hero.uasset", "Hero.uexp",
+                                                        "Villain.uasset", "Villain.uexp"}));
+  }
+}
+
+// A line that reads what an earlier line writes (and that did not exist before) waits for it.
+TEST(Batch, ChainsGiveTheSameFilesWithOneThreadOrMany) {
+  std::vector<Bytes> outputs;
+  for (unsigned jobs : {1u, 8u}) {
+    TempFolder folder;
+    const PackagePlan a = Plan("4.27", "Hero", 1), b = Plan("4.27", "Villain", 2),
+                      c = Plan("4.27", "Sidekick", 3);
+    const std::string pa = Put(folder.path(), "Hero", a), pb = Put(folder.path(), "Villain", b),
+                      pc = Put(folder.path(), "Sidekick", c);
+    std::vector<vantrel::BatchLine> lines{
+        {1, pa, pb, folder / "step1/Hero.uasset"},
+        {2, pc, folder / "step1/Hero.uasset", folder / "step2/Sidekick.uasset"}};
+    // More lines after the chain, so that threads are free to run ahead.
+    for (int i = 0; i < 6; ++i) {
+      lines.push_back({3 + i, pa, pc, folder / ("other" + std::to_string(i) + "/Hero.uasset")});
+    }
+    const auto results = RunLines(lines, jobs);
+    for (const SetRenameResult& r : results) EXPECT_EQ(r.status, SetStatus::kOk) << r.message;
+    const Bytes last = Read(folder / "step2/Sidekick.uasset");
+    // B's content under A's identity, then under C's: B's content under C's.
+    EXPECT_EQ(last, Renamed(c, b).uasset);
+    outputs.push_back(last);
+  }
+  EXPECT_EQ(outputs[0], outputs[1]);
+}
+
+TEST(Batch, ALineWaitingForAFailedLineFailsSayingWhy) {
+  TempFolder folder;
+  const std::string pa = Put(folder.path(), "Hero", Plan("4.27", "Hero", 1));
+  const std::string pc = Put(folder.path(), "Sidekick", Plan("4.27", "Sidekick", 3));
+  const auto results = RunLines({{4, pa, folder / "Missing.uasset", folder / "mid/Hero.uasset"},
+                                 {7, pc, folder / "mid/Hero.uasset", folder / "Sidekick2.uasset"}},
+                                8);
+  EXPECT_EQ(results[0].status, SetStatus::kCannotRead);
+  EXPECT_EQ(results[1].status, SetStatus::kEarlierFailed);
+  EXPECT_NE(results[1].message.find("line 4"), std::string::npos) << results[1].message;
+}
+
+// Lines that write one file, or two files of one set, are all refused; the others run.
+TEST(Batch, LinesWritingOneSetAreRefusedTheOthersRun) {
+  TempFolder folder;
+  const std::string pa = Put(folder.path(), "Hero", Plan("4.27", "Hero", 1));
+  const std::string pb = Put(folder.path(), "Villain", Plan("4.27", "Villain", 2));
+  vantrel_test::MakeFolder(folder / "out");
+  std::string sameFolder = folder / "out/./../out";
+#if defined(_WIN32)
+  const std::string other = folder / "OUT/hero.UASSET";  // the file system ignores case
+#else
+  ASSERT_EQ(symlink((folder / "out").c_str(), (folder / "link").c_str()), 0);
+  const std::string other = folder / "link/Hero.uasset";  // the same folder through a link
+#endif
+  const auto results = RunLines({{1, pa, pb, folder / "out/Hero.uasset"},
+                                 {2, pa, pb, folder / "out/Fine.uasset"},
+                                 {3, pa, pb, other},
+                                 {4, pa, pb, sameFolder + "/Twin.uasset"},
+                                 {5, pa, pb, folder / "out/Twin.umap"}},
+                                4);
+  EXPECT_EQ(results[0].status, SetStatus::kConflict) << results[0].message;
+  EXPECT_EQ(results[1].status, SetStatus::kOk) << results[1].message;
+  EXPECT_EQ(results[2].status, SetStatus::kConflict) << results[2].message;
+  EXPECT_EQ(results[3].status, SetStatus::kConflict) << results[3].message;
+  EXPECT_EQ(results[4].status, SetStatus::kConflict) << results[4].message;
+  EXPECT_NE(results[0].message.find("line 3"), std::string::npos) << results[0].message;
+  EXPECT_EQ(vantrel_test::FolderNames(folder / "out"), std::vector<std::string>{"Fine.uasset"});
+}
+
+}  // namespace
