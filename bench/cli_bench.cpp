@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
   };
   for (const Run& run : runs) {
     const std::string command = "'" + program + "' --batch '" + (root / "list.txt").string() +
-                                "' " + run.options + " >/dev/null";
+                                "' " + run.options + " >/dev/null 2>&1";
     const double t = Best([&]() {
       if (system(command.c_str()) != 0) {
         fprintf(stderr, "failed: %s\n", command.c_str());

@@ -47,7 +47,26 @@ TEST(CommandLine, VerbsOptionsAndMistakes) {
        Verb::kRename,
        "unknown option --no-chek (did you mean --no-check?)"},
       {{"--frobnicate", "a", "b", "c"}, Verb::kRename, "unknown option --frobnicate"},
-      {{"--json", "a", "b", "c"}, Verb::kRename, "--json is not an option of rename"},
+      {{"--json", "a", "b", "c"}, Verb::kRename, ""},
+      {{"--dry-run", "--backup", "--allow-other-version", "a", "b", "c"}, Verb::kRename, ""},
+      {{"-q", "a", "b", "c", "--quiet"}, Verb::kRename, ""},
+      {{"--verbose", "a", "b", "c"}, Verb::kRename, ""},
+      {{"--version"}, Verb::kVersion, ""},
+      {{"check", "--version"}, Verb::kVersion, ""},
+      {{"--batch", "list", "--dry-run", "--json", "-q"}, Verb::kBatch, ""},
+      {{"-q", "-v", "a", "b", "c"}, Verb::kRename, "-q and -v exclude each other"},
+      {{"--dry-rn", "a", "b", "c"},
+       Verb::kRename,
+       "unknown option --dry-rn (did you mean --dry-run?)"},
+      {{"--backup=yes", "a", "b", "c"}, Verb::kRename, "--backup takes no value"},
+      {{"check", "--dry-run", "a"}, Verb::kCheck, "--dry-run is not an option of check"},
+      {{"check", "-q", "a"}, Verb::kCheck, "-q is not an option of check"},
+      {{"check", "--allow-other-version", "a"},
+       Verb::kCheck,
+       "--allow-other-version is not an option of check"},
+      {{"--batch", "list", "-j", "10000"},
+       Verb::kBatch,
+       "-j needs a number of threads from 1 to 9999, not \"10000\""},
       {{"check", "--summary", "a"}, Verb::kCheck, "--summary is not an option of check"},
       {{"check", "--batch", "a"}, Verb::kCheck, "--batch is not an option of check"},
       {{"check"}, Verb::kCheck, "check takes one or more packages; got none"},
@@ -91,6 +110,15 @@ TEST(CommandLine, VerbsOptionsAndMistakes) {
   EXPECT_EQ(batch.jobs, 3u);
   EXPECT_FALSE(batch.check);
   EXPECT_TRUE(batch.companions);
+  const CommandLine options = ParseCommandLine(
+      {"--dry-run", "--backup", "--allow-other-version", "-v", "--json", "a", "b", "c"});
+  EXPECT_TRUE(options.dryRun);
+  EXPECT_TRUE(options.backup);
+  EXPECT_TRUE(options.allowOtherVersion);
+  EXPECT_TRUE(options.verbose);
+  EXPECT_TRUE(options.json);
+  EXPECT_FALSE(options.quiet);
+  EXPECT_EQ(options.paths, (std::vector<std::string>{"a", "b", "c"}));
   const CommandLine as = ParseCommandLine({"check", "--as", "Hero.uasset", "Villain.uasset"});
   EXPECT_TRUE(as.as);
   EXPECT_EQ(as.asFirst, "Hero.uasset");

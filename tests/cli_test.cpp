@@ -1,25 +1,30 @@
 // vantrel-rename as modders run it, as its own process: exit status, stdout, stderr and the
-// files it leaves. Tables of cases, each in a fresh folder; every failure must leave earlier
-// output files as they were and no temporary behind.
+// files it leaves. Tables of cases, each in a fresh folder and run from it with relative paths
+// (so that the program's lines are the same in both builds); a refusal must leave every file as
+// it was and no temporary, lock or intent record behind.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "base/messages.h"
+#include "damaged_package.h"
+#include "exports/VantrelLib.h"
 #include "files.h"
-#include "package_builder.h"
 #include "real_package.h"
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -27,8 +32,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using vantrel_test::BuildPackage;
 using vantrel_test::Bytes;
+using vantrel_test::PackagePlan;
+using vantrel_test::RealPackage;
 
 // Paths in the tests are UTF-8, on Windows too.
 fs::path P(const std::string& utf8) { return fs::u8path(utf8); }
@@ -38,8 +44,12 @@ std::string U8(const fs::path& path) {
 }
 
 void Put(const std::string& path, const Bytes& bytes) {
+  fs::create_directories(P(path).parent_path());
   std::ofstream out(P(path), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+void PutText(const std::string& path, const std::string& text) {
+  Put(path, Bytes(text.begin(), text.end()));
 }
 Bytes Get(const std::string& path) {
   std::ifstream in(P(path), std::ios::binary);
@@ -47,6 +57,15 @@ Bytes Get(const std::string& path) {
 }
 bool Exists(const std::string& path) { return fs::exists(P(path)); }
 std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+std::string Replaced(std::string text, const std::string& what, const std::string& with) {
+  for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += with.size()) {
+    text.replace(at, what.size(), with);
+  }
+  return text;
+}
 
 std::string Program() {
 #if defined(_WIN32)
@@ -103,387 +122,647 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::stri
   return run;
 }
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
+// Runs the program with its stdout a pipe whose reading end is closed before it starts (as
+// `| head -1` leaves it once head is done); returns the exit status, stderr in *err.
+int RunWithClosedStdout(const std::vector<std::string>& arguments, const std::string& from,
+                        const std::string& errFile, std::string* err) {
+  int status = -1;
+#if defined(_WIN32)
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE reading, writing;
+  if (!CreatePipe(&reading, &writing, &inherit, 0)) return -1;
+  CloseHandle(reading);
+  HANDLE errHandle =
+      CreateFileW(P(errFile).wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  std::wstring command = L"\"" + P(Program()).wstring() + L"\"";
+  for (const std::string& a : arguments) command += L" \"" + P(a).wstring() + L"\"";
+  STARTUPINFOW start = {};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdInput = nullptr;
+  start.hStdOutput = writing;
+  start.hStdError = errHandle;
+  PROCESS_INFORMATION process;
+  const std::wstring folder = P(from).wstring();
+  if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
+                     &start, &process)) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    status = static_cast<int>(code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  CloseHandle(writing);
+  CloseHandle(errHandle);
+#else
+  int ends[2];
+  if (pipe(ends) != 0) return -1;
+  close(ends[0]);
+  std::vector<std::string> words = {Program()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(&word[0]);
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int errFd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (chdir(from.c_str()) != 0 || errFd < 0) _exit(127);
+    dup2(ends[1], 1);
+    dup2(errFd, 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(ends[1]);
+  int wait = 0;
+  if (pid > 0 && waitpid(pid, &wait, 0) == pid) status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+#endif
+  *err = NoCarriageReturns(Text(Get(errFile)));
+  fs::remove(P(errFile));
+  return status;
 }
 
 // The files of a folder tree, relative names with their contents.
-std::vector<std::pair<std::string, std::string>> Tree(const std::string& folder) {
-  std::vector<std::pair<std::string, std::string>> files;
+std::map<std::string, std::string> Tree(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  if (!Exists(folder)) return files;
   for (const auto& entry : fs::recursive_directory_iterator(P(folder))) {
     if (entry.is_regular_file()) {
-      files.emplace_back(U8(fs::relative(entry.path(), P(folder))), Text(Get(U8(entry.path()))));
+      files[U8(fs::relative(entry.path(), P(folder)).generic_u8string())] =
+          Text(Get(U8(entry.path())));
     }
   }
-  std::sort(files.begin(), files.end());
   return files;
 }
 
-bool HasTemporaries(const std::string& folder) {
+// What a run leaves only while it writes: temporaries, a set's intent record and its lock.
+std::vector<std::string> Leftovers(const std::string& folder) {
+  std::vector<std::string> found;
   for (const auto& entry : fs::recursive_directory_iterator(P(folder))) {
     const std::string name = U8(entry.path().filename());
-    if (Contains(name, ".vrtmp") || Contains(name, ".vtmp")) return true;
-  }
-  return false;
-}
-
-Bytes Package(const std::string& name) {
-  return BuildPackage({"/Game/Characters/" + name, name, "/Script/Engine", "None"}).bytes;
-}
-Bytes Companion(const std::string& what, size_t size) {
-  Bytes bytes(size);
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(what[i % what.size()] + i / 7);
-  return bytes;
-}
-
-class Cli : public ::testing::Test {
- protected:
-  // A folder with Hero.uasset, Villain.uasset (+ .uexp, .ubulk) in mods/, and out/.
-  void SetUp() override {
-    fs::create_directories(P(mods));
-    fs::create_directories(P(out));
-    Put(mods + "/Hero.uasset", Package("Hero"));
-    Put(mods + "/Villain.uasset", Package("Villain"));
-    Put(mods + "/Villain.uexp", Companion("villain export data", 3000));
-    Put(mods + "/Villain.ubulk", Companion("villain bulk", 777));
-  }
-  ProgramRun Go(const std::vector<std::string>& arguments, const std::string& from = "") {
-    return RunProgram(arguments, from.empty() ? root : from, root + "/stderr.txt");
-  }
-  vantrel_test::TempFolder folder;
-  const std::string root = U8(P(folder.path()));
-  const std::string mods = root + "/mods";
-  const std::string out = root + "/out";
-};
-
-TEST_F(Cli, RenameCarriesTheCompanions) {
-  struct Case {
-    const char* what;
-    std::vector<std::string> options;
-    bool companions, checked;
-  };
-  const Case cases[] = {
-      {"default", {}, true, true},
-      {"--no-companions", {"--no-companions"}, false, true},
-      {"--no-check", {"--no-check"}, true, false},
-  };
-  for (const Case& c : cases) {
-    fs::remove_all(P(out));
-    fs::create_directories(P(out));
-    std::vector<std::string> arguments = c.options;
-    for (const char* path : {"/Hero.uasset", "/Villain.uasset"}) arguments.push_back(mods + path);
-    arguments.push_back(out + "/Hero.uasset");
-    const ProgramRun run = Go(arguments);
-    EXPECT_EQ(run.status, 0) << c.what << run.err;
-    EXPECT_TRUE(Contains(run.out, "VantrelLib.RenameUasset: Wrote ")) << c.what << run.out;
-    EXPECT_EQ(Contains(run.out, "Check of the output:"), c.checked) << c.what;
-    EXPECT_EQ(Exists(out + "/Hero.uexp"), c.companions) << c.what;
-    EXPECT_EQ(Exists(out + "/Hero.ubulk"), c.companions) << c.what;
-    if (c.companions) {
-      EXPECT_EQ(Get(out + "/Hero.uexp"), Get(mods + "/Villain.uexp")) << c.what;
-      EXPECT_EQ(Get(out + "/Hero.ubulk"), Get(mods + "/Villain.ubulk")) << c.what;
-    }
-    EXPECT_FALSE(Exists(out + "/Hero.uptnl")) << c.what;
-    EXPECT_FALSE(HasTemporaries(root)) << c.what;
-  }
-
-  // A companion beside the output that Villain does not have stays, with a warning.
-  Put(out + "/Hero.uptnl", Bytes{'o', 'l', 'd'});
-  const ProgramRun run =
-      Go({mods + "/Hero.uasset", mods + "/Villain.uasset", out + "/Hero.uasset"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(Contains(run.err, "vantrel-rename: warning: " + out +
-                                    "/Hero.uptnl was left as it was "
-                                    "(Villain.uasset has no .uptnl)"))
-      << run.err;
-  EXPECT_EQ(Get(out + "/Hero.uptnl"), (Bytes{'o', 'l', 'd'}));
-}
-
-// Every failure: one line naming the file and the reason, a non-zero exit, and every output
-// file (written before the run) as it was, with no temporary beside it.
-TEST_F(Cli, FailuresSayWhichFileAndWhyAndChangeNothing) {
-  const std::string dotted = root + "/mods.new";
-  fs::create_directories(P(dotted));
-  Put(dotted + "/Hero.uasset", Package("Hero"));
-  Put(mods + "/Nameless.uasset", BuildPackage({"/Game/Other/Thing", "Thing", "None"}).bytes);
-  fs::create_directories(P(root + "/blocked"));
-  fs::create_directories(P(root + "/blocked/Hero.uexp"));  // a folder where a companion goes
-  Put(root + "/blocked/Hero.uasset", Bytes{'o', 'l', 'd'});
-  const std::string hero = mods + "/Hero.uasset", villain = mods + "/Villain.uasset";
-  struct Case {
-    const char* what;
-    std::vector<std::string> arguments;
-    int status;
-    std::string errPart;  // the program's line on stderr
-  };
-  const Case cases[] = {
-      {"missing first package",
-       {mods + "/Missing.uasset", villain, out + "/Hero.uasset"},
-       1,
-       "vantrel-rename: cannot read " + mods + "/Missing.uasset: "},
-      {"missing second package",
-       {hero, mods + "/Gone.uasset", out + "/Hero.uasset"},
-       1,
-       "vantrel-rename: cannot read " + mods + "/Gone.uasset: "},
-      {"a folder as input",
-       {out, villain, out + "/Hero.uasset"},
-       1,
-       "vantrel-rename: cannot read " + out + ": it is a folder"},
-      {"output folder missing",
-       {hero, villain, root + "/nowhere/Hero.uasset"},
-       1,
-       "vantrel-rename: cannot write " + root + "/nowhere/Hero.uasset: the folder " + root +
-           "/nowhere does not exist"},
-      {"companion cannot be copied",
-       {hero, villain, root + "/blocked/Hero.uasset"},
-       1,
-       "vantrel-rename: cannot copy " + mods + "/Villain.uexp to " + root +
-           "/blocked/Hero.uexp: a folder has that name; no output written"},
-      {"a dot in the folder",
-       {dotted + "/Hero.uasset", villain, out + "/Hero.uasset"},
-       1,
-       "vantrel-rename: cannot hand " + dotted +
-           "/Hero.uasset to the library: the library cuts "
-           "a path at its first '.'"},
-      {"the name is not in the package",
-       {mods + "/Nameless.uasset", villain, out + "/N.uasset"},
-       1,
-       "vantrel-rename: " + mods + "/Nameless.uasset: no string of the package holds \"Nameless\""},
-      {"unknown option",
-       {"--sumary", hero, villain, out + "/Hero.uasset"},
-       1,
-       "vantrel-rename: unknown option --sumary (did you mean --summary?)"},
-      {"too few paths",
-       {hero, villain},
-       1,
-       "vantrel-rename: rename takes three paths, FIRST SECOND OUTPUT; got 2"},
-      {"an option of another verb",
-       {"--json", hero, villain, out + "/Hero.uasset"},
-       1,
-       "vantrel-rename: --json is not an option of rename"},
-      {"check without packages",
-       {"check"},
-       2,
-       "vantrel-rename: check takes one or more packages; got none"},
-      {"check of a missing package",
-       {"check", mods + "/Missing.uasset"},
-       2,
-       "vantrel-rename: cannot read " + mods + "/Missing.uasset: "},
-      {"check --as without SECOND",
-       {"check", "--as", hero},
-       2,
-       "vantrel-rename: check --as FIRST takes one more package, SECOND; got 0"},
-      {"check --as of a missing package",
-       {"check", "--as", mods + "/Missing.uasset", villain},
-       2,
-       "vantrel-rename: cannot read " + mods + "/Missing.uasset: "},
-      {"batch without a list", {"--batch"}, 2, "vantrel-rename: batch takes one list file; got 0"},
-      {"batch with a bad -j",
-       {"--batch", root + "/list.txt", "-j", "many"},
-       2,
-       "vantrel-rename: -j needs a number of threads from 1 to 9999, not \"many\""},
-      {"unreadable list",
-       {"--batch", root + "/nolist.txt"},
-       2,
-       "vantrel-rename: cannot read the list " + root + "/nolist.txt: "},
-  };
-  for (const Case& c : cases) {
-    const auto before = Tree(root);
-    const ProgramRun run = Go(c.arguments);
-    EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.out << run.err;
-    EXPECT_TRUE(Contains(run.err, c.errPart)) << c.what << "\n" << run.err;
-    EXPECT_EQ(Tree(root), before) << c.what;
-    EXPECT_FALSE(HasTemporaries(root)) << c.what;
-  }
-}
-
-// Paths the library would cut in the wrong place are handed over in a form it takes, or
-// refused; non-ASCII folders work (under Windows through the short 8.3 form).
-TEST_F(Cli, PathsTheLibraryWouldCutWrong) {
-  const std::string unicode = root + "/\xD0\xBC\xD0\xBE\xD0\xB4\xD1\x8B";  // "моды"
-  fs::create_directories(P(unicode));
-  Put(unicode + "/Hero.uasset", Package("Hero"));
-  Put(unicode + "/Villain.uasset", Package("Villain"));
-  const std::string dotted = root + "/john.doe";
-  fs::create_directories(P(dotted + "/mods"));
-  Put(dotted + "/mods/Hero.uasset", Package("Hero"));
-  struct Case {
-    const char* what;
-    std::string from;
-    std::vector<std::string> arguments;
-    std::string output;
-  };
-  const Case cases[] = {
-      {"./ in front",
-       mods,
-       {"./Hero.uasset", "./Villain.uasset", "../out/A.uasset"},
-       out + "/A.uasset"},
-      {"../ in front",
-       out,
-       {"../mods/Hero.uasset", "../mods/./Villain.uasset", "B.uasset"},
-       out + "/B.uasset"},
-      {"a dotted folder, from inside it",
-       dotted,
-       {dotted + "/mods/Hero.uasset", mods + "/Villain.uasset", out + "/C.uasset"},
-       out + "/C.uasset"},
-      {"a folder named in Cyrillic",
-       root,
-       {unicode + "/Hero.uasset", unicode + "/Villain.uasset", unicode + "/D.uasset"},
-       unicode + "/D.uasset"},
-  };
-  for (const Case& c : cases) {
-    const ProgramRun run = Go(c.arguments, c.from);
-    EXPECT_EQ(run.status, 0) << c.what << "\n" << run.out << run.err;
-    EXPECT_TRUE(Contains(run.out, "VantrelLib.RenameUasset: Wrote")) << c.what << run.out;
-    EXPECT_TRUE(Exists(c.output)) << c.what;
-  }
-  EXPECT_EQ(Get(unicode + "/D.uasset"), Get(out + "/A.uasset"));
-
-  // The same through a batch list, whose paths are UTF-8.
-  const std::string list =
-      unicode + "/Hero.uasset\t" + unicode + "/Villain.uasset\t" + unicode + "/E.uasset\n";
-  Put(unicode + "/list.txt", Bytes(list.begin(), list.end()));
-  const ProgramRun batch = Go({"--batch", unicode + "/list.txt"});
-  EXPECT_EQ(batch.status, 0) << batch.out << batch.err;
-  EXPECT_EQ(Get(unicode + "/E.uasset"), Get(out + "/A.uasset"));
-}
-
-TEST_F(Cli, BatchRunsTheListInOrder) {
-  std::string list = "# swaps for the test\n\n";
-  const char* names[] = {"One", "Two", "Three", "Four", "Five", "Six"};
-  for (const char* name : names) {
-    list += mods + "/Hero.uasset\t" + mods + "/Villain.uasset\t" + out + "/" + name + ".uasset\n";
-  }
-  list += mods + "/Hero.uasset\t" + out + "/Two.uasset\n";  // two fields
-  list += mods + "/Hero.uasset\t" + mods + "/Villain.uasset\t" + out + "/One.uasset\n";  // again
-  list += mods + "/Missing.uasset\t" + mods + "/Villain.uasset\t" + out + "/Seven.uasset\r\n";
-  for (const char* name : names) {  // lines 12 to 23: failing searches between renames
-    list +=
-        mods + "/Nameless.uasset\t" + mods + "/Villain.uasset\t" + out + "/N" + name + ".uasset\n";
-    list += mods + "/Hero.uasset\t" + mods + "/Villain.uasset\t" + out + "/H" + name + ".uasset\n";
-  }
-  Put(mods + "/Nameless.uasset", BuildPackage({"/Game/Other/Thing", "Thing", "None"}).bytes);
-  Put(root + "/list.txt", Bytes(list.begin(), list.end()));
-
-  const ProgramRun run = Go({"--batch", root + "/list.txt", "-j", "4"});
-  EXPECT_EQ(run.status, 1) << run.out << run.err;
-  size_t previous = 0;
-  for (int line = 3; line <= 8; ++line) {
-    const size_t at = run.out.find("line " + std::to_string(line) + ": ");
-    ASSERT_NE(at, std::string::npos) << line << run.out;
-    if (line > 3) {
-      EXPECT_GT(at, previous) << line;
-    }
-    previous = at;
-  }
-  for (const char* name : names) {
-    EXPECT_EQ(Get(out + "/" + name + ".uexp"), Get(mods + "/Villain.uexp")) << name;
-  }
-  // Each line's lines are its own: the library's search failure only under the failing lines.
-  for (int line = 12; line <= 23; ++line) {
-    const size_t at = run.out.find("line " + std::to_string(line) + ": ");
-    ASSERT_NE(at, std::string::npos) << line;
-    const size_t end = run.out.find("\nline ", at);
-    const std::string block =
-        run.out.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
-    EXPECT_EQ(Contains(block, VANTREL_MSG_NOT_TWO), line % 2 == 0) << block;
-    EXPECT_EQ(Contains(block, "VantrelLib.RenameUasset: Wrote "), line % 2 == 1) << block;
-  }
-  EXPECT_TRUE(Contains(run.out, "12 written (12 not consistent), 7 failed, 2 lines skipped\n"))
-      << run.out;
-  EXPECT_TRUE(
-      Contains(run.err, root + "/list.txt:9: expected FIRST<TAB>SECOND<TAB>OUTPUT, found 2 fields"))
-      << run.err;
-  EXPECT_TRUE(
-      Contains(run.err, root + "/list.txt:10: " + out + "/One.uasset is the output of line 3 too"))
-      << run.err;
-  EXPECT_TRUE(Contains(run.err, "cannot read " + mods + "/Missing.uasset")) << run.err;
-  EXPECT_FALSE(HasTemporaries(root));
-
-  // The same list without its bad lines: all written, exit 0.
-  std::string good;
-  for (const char* name : names) {
-    good += mods + "/Hero.uasset\t" + mods + "/Villain.uasset\t" + out + "/" + name + ".uasset\n";
-  }
-  Put(root + "/good.txt", Bytes(good.begin(), good.end()));
-  const ProgramRun again = Go({"batch", root + "/good.txt", "-j1", "--no-check"});
-  EXPECT_EQ(again.status, 0) << again.out << again.err;
-  EXPECT_TRUE(Contains(again.out, "6 written, 0 failed\n")) << again.out;
-}
-
-// The progress line is for a terminal only: none in a file, one per rename on a terminal
-// (Linux, through script(1), which gives the program a terminal).
-TEST_F(Cli, ProgressOnATerminalOnly) {
-  std::string list;
-  for (const char* name : {"One", "Two"}) {
-    list += mods + "/Hero.uasset\t" + mods + "/Villain.uasset\t" + out + "/" + name + ".uasset\n";
-  }
-  Put(root + "/list.txt", Bytes(list.begin(), list.end()));
-  const ProgramRun run = Go({"--batch", root + "/list.txt", "-j", "2"});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_FALSE(Contains(run.err, "[1/2]")) << run.err;
-#if defined(_WIN32)
-  GTEST_SKIP() << "no terminal to give the program here";
-#else
-  if (system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
-  const std::string command = "script -qec \"'" + Program() + "' --batch '" + root +
-                              "/list.txt' -j 1 >/dev/null\" /dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string terminal;
-  char chunk[4096];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) terminal.append(chunk, got);
-  pclose(pipe);
-  EXPECT_TRUE(Contains(terminal, "\r[1/2] One.uasset")) << terminal;
-  EXPECT_TRUE(Contains(terminal, "\r[2/2] Two.uasset")) << terminal;
-#endif
-}
-
-// Packages in the engine's layouts: check passes on them, a rename carries the companions and
-// writes the package the builder writes under the new names, and its check passes too.
-TEST_F(Cli, RealLayoutsCheckAndRename) {
-  for (const char* label : {"4.14-multi", "4.27", "4.27-split", "5.6-split", "editor-4.27",
-                            "4.27-bulk", "5.3-bulk", "5.6-split-bulk"}) {
-    const vantrel_test::Layout& layout = vantrel_test::LayoutNamed(label);
-    std::string plain = label;  // a folder without a dot
-    for (char& ch : plain) ch = ch == '.' ? '_' : ch;
-    const std::string in = mods + "/" + plain, to = out + "/" + plain;
-    fs::create_directories(P(in));
-    fs::create_directories(P(to));
-    const auto heroPlan = vantrel_test::StandardPlan(layout, "Characters", "Hero", 3, 1);
-    const auto villainPlan = vantrel_test::StandardPlan(layout, "Characters", "Villain", 3, 2);
-    const auto villain = vantrel_test::BuildRealPackage(villainPlan);
-    vantrel_test::WriteRealPackage(in, "Hero", vantrel_test::BuildRealPackage(heroPlan));
-    vantrel_test::WriteRealPackage(in, "Villain", villain);
-
-    const ProgramRun check = Go({"check", in + "/Hero.uasset", in + "/Villain.uasset"});
-    EXPECT_EQ(check.status, 0) << label << "\n" << check.out;
-    EXPECT_TRUE(Contains(check.out, layout.split ? "split (.uasset + .uexp)" : "single file"))
-        << label;
-
-    const ProgramRun run = Go({in + "/Hero.uasset", in + "/Villain.uasset", to + "/Hero.uasset"});
-    EXPECT_EQ(run.status, 0) << label << "\n" << run.out << run.err;
-    EXPECT_TRUE(Contains(run.out, "  verdict:    consistent\n")) << label << "\n" << run.out;
-    const auto expected =
-        vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardPlan(heroPlan, villainPlan));
-    EXPECT_EQ(Get(to + "/Hero.uasset"), expected.uasset) << label;
-    EXPECT_EQ(Exists(to + "/Hero.uexp"), layout.split) << label;
-    if (layout.split) {
-      EXPECT_EQ(Get(to + "/Hero.uexp"), villain.uexp) << label;
+    for (const char* end : {".vtmp", ".vset", ".vlock"}) {
+      if (name.size() > strlen(end) &&
+          name.compare(name.size() - strlen(end), strlen(end), end) == 0)
+        found.push_back(name);
     }
   }
+  return found;
 }
 
 // A name's place in a plan's name map.
-int32_t NameIndex(const vantrel_test::PackagePlan& plan, const std::string& name) {
+int32_t NameIndex(const PackagePlan& plan, const std::string& name) {
   const auto at = std::find(plan.names.begin(), plan.names.end(), name);
   return at == plan.names.end() ? -1 : static_cast<int32_t>(at - plan.names.begin());
 }
 
-// A 4.27 plan of /Game/Gear/Hat whose name map holds "/Game/Chat/ChatBox" in front of its path:
-// the first string the library's search finds is not the package's own.
-vantrel_test::PackagePlan HatBehindChatBox() {
+// The plan with an import of another package, by its path.
+PackagePlan Importing(PackagePlan plan, const std::string& path) {
+  plan.names.push_back(path);
+  plan.imports.push_back({NameIndex(plan, "/Script/CoreUObject"), NameIndex(plan, "Package"),
+                          static_cast<int32_t>(plan.names.size()) - 1, 0});
+  return plan;
+}
+
+PackagePlan Plan(const std::string& layout, const std::string& base, int exports, uint32_t seed) {
+  return vantrel_test::StandardPlan(vantrel_test::LayoutNamed(layout), "Characters", base, exports,
+                                    seed);
+}
+RealPackage Built(const PackagePlan& plan) { return vantrel_test::BuildRealPackage(plan); }
+// The package a rename of content under identity's identity writes.
+RealPackage Renamed(const PackagePlan& identity, const PackagePlan& content) {
+  return Built(vantrel_test::RenamedStandardPlan(identity, content));
+}
+
+const std::string kArrow = "\xE2\x86\x90";  // "←"
+
+// UTF-8 text as UTF-16 code units.
+std::u16string Utf16Of(const std::string& text) {
+  std::u16string units;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    unsigned code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (int k = 1; k < length; ++k) code = (code << 6) | (text[i + k] & 0x3F);
+    if (code >= 0x10000) {
+      units.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+    } else {
+      units.push_back(static_cast<char16_t>(code));
+    }
+    i += static_cast<size_t>(length);
+  }
+  return units;
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  // mods/: Hero and Villain (4.27, split; Villain with a .ubulk too) and Sidekick; out/: an
+  // older Hero set (.uasset, .uexp, .uptnl). Every run starts in root, with relative paths.
+  void SetUp() override {
+    WriteSet("mods", "Hero", hero);
+    WriteSet("mods", "Villain", villain);
+    WriteSet("mods", "Sidekick", sidekick);
+    Put(root + "/mods/Villain.ubulk", bulk);
+    WriteSet("out", "Hero", oldHero);
+    Put(root + "/out/Hero.uptnl", oldOptional);
+  }
+  void WriteSet(const std::string& folder, const std::string& base, const PackagePlan& plan) {
+    fs::create_directories(P(root + "/" + folder));
+    vantrel_test::WriteRealPackage(root + "/" + folder, base, Built(plan));
+  }
+  ProgramRun Go(const std::vector<std::string>& arguments, const std::string& from = "") {
+    return RunProgram(arguments, from.empty() ? root : from, root + "/stderr.txt");
+  }
+  std::string In(const std::string& relative) const { return root + "/" + relative; }
+  // The set at folder/Hero.* as a rename of Villain under Hero's identity writes it.
+  void ExpectNewHeroSet(const std::string& folder, const std::string& what) {
+    EXPECT_EQ(Get(In(folder + "/Hero.uasset")), Renamed(hero, villain).uasset) << what;
+    EXPECT_EQ(Get(In(folder + "/Hero.uexp")), Built(villain).uexp) << what;
+    EXPECT_EQ(Get(In(folder + "/Hero.ubulk")), bulk) << what;
+  }
+
+  vantrel_test::TempFolder folder;
+  const std::string root = U8(P(folder.path()));
+  const PackagePlan hero = Plan("4.27-split", "Hero", 3, 1);
+  const PackagePlan villain = Plan("4.27-split", "Villain", 3, 2);
+  const PackagePlan sidekick = Plan("4.27-split", "Sidekick", 2, 4);
+  const PackagePlan oldHero = Plan("4.27-split", "Hero", 2, 3);  // a shorter .uexp than Villain's
+  const Bytes bulk = Bytes(777, 'b');
+  const Bytes oldOptional = Bytes(55, 'o');
+};
+
+// One rename: the set written, and one line saying what changed.
+TEST_F(Cli, RenameWritesTheSetAndSaysWhatChanged) {
+  const std::string villainEntry = std::to_string(NameIndex(villain, "Villain"));
+  const std::string line = "\"out/Hero.uasset\" " + kArrow +
+                           " \"mods/Villain.uasset\": 2 names changed, \"out/Hero.uexp\" "
+                           "copied, \"out/Hero.ubulk\" copied, \"out/Hero.uptnl\" removed\n";
+  const std::string summary =
+      "  name 0: /Game/Characters/Villain \xE2\x86\x92 /Game/Characters/Hero\n"
+      "  name " +
+      villainEntry + ": Villain \xE2\x86\x92 Hero\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string out;
+    std::vector<std::string> outNames;  // out/ afterwards
+  };
+  const std::vector<std::string> newSet = {"Hero.uasset", "Hero.ubulk", "Hero.uexp"};
+  const Case cases[] = {
+      {"default", {"mods/Hero.uasset", "mods/Villain.uasset", "out/Hero.uasset"}, line, newSet},
+      {"the verb, a folder as OUTPUT",
+       {"rename", "mods/Hero.uasset", "mods/Villain.uasset", "out"},
+       line,
+       newSet},
+      {"a folder ending in a separator",
+       {"mods/Hero.uasset", "mods/Villain.uasset", "out/"},
+       line,
+       newSet},
+      {"--no-check",
+       {"--no-check", "mods/Hero.uasset", "mods/Villain.uasset", "out/Hero.uasset"},
+       line,
+       newSet},
+      {"-q", {"-q", "mods/Hero.uasset", "mods/Villain.uasset", "out/Hero.uasset"}, "", newSet},
+      {"--summary",
+       {"--summary", "mods/Hero.uasset", "mods/Villain.uasset", "out/Hero.uasset"},
+       line + summary,
+       newSet},
+      {"-v",
+       {"mods/Hero.uasset", "mods/Villain.uasset", "out/Hero.uasset", "-v"},
+       line + summary,
+       newSet},
+      {"--backup",
+       {"--backup", "mods/Hero.uasset", "mods/Villain.uasset", "out/Hero.uasset"},
+       line,
+       {"Hero.uasset", "Hero.uasset.bak", "Hero.ubulk", "Hero.uexp", "Hero.uexp.bak",
+        "Hero.uptnl.bak"}},
+      {"paths with dots and '..'",
+       {"./mods/Hero.uasset", "mods/../mods/Villain.uasset", "./out/../out/Hero.uasset"},
+       "\"./out/../out/Hero.uasset\" " + kArrow +
+           " \"mods/../mods/Villain.uasset\": 2 names changed, \"./out/../out/Hero.uexp\" "
+           "copied, \"./out/../out/Hero.ubulk\" copied, \"./out/../out/Hero.uptnl\" removed\n",
+       newSet},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(P(In("out")));
+    SetUp();
+    const auto oldOut = Tree(In("out"));
+    const ProgramRun run = Go(c.arguments);
+    EXPECT_EQ(run.status, 0) << c.what << "\n" << run.err;
+    EXPECT_EQ(run.out, c.out) << c.what;
+    EXPECT_EQ(run.err, "") << c.what;
+    EXPECT_EQ(vantrel_test::FolderNames(In("out")), c.outNames) << c.what;
+    ExpectNewHeroSet("out", c.what);
+    if (c.outNames.size() > 3) {  // the backups hold the old set
+      EXPECT_EQ(Text(Get(In("out/Hero.uasset.bak"))), oldOut.at("Hero.uasset")) << c.what;
+      EXPECT_EQ(Text(Get(In("out/Hero.uexp.bak"))), oldOut.at("Hero.uexp")) << c.what;
+      EXPECT_EQ(Get(In("out/Hero.uptnl.bak")), oldOptional) << c.what;
+    }
+    EXPECT_EQ(Leftovers(root), std::vector<std::string>()) << c.what;
+    EXPECT_FALSE(Contains(run.out, "VantrelLib")) << c.what;  // no line of the library's
+  }
+}
+
+// The package's identity comes from its header, whatever the file or its folders are named.
+TEST_F(Cli, IdentitiesComeFromTheHeadersNotTheFileNames) {
+  const std::string cyrillic = "\xD0\xBC\xD0\xBE\xD0\xB4\xD1\x8B";      // "моды"
+  const std::string hero = "\xD0\x93\xD0\xB5\xD1\x80\xD0\xBE\xD0\xB9";  // "Герой"
+  fs::create_directories(P(In("mods.v2")));
+  fs::copy_file(P(In("mods/Hero.uasset")), P(In("mods.v2/Hero.v2.uasset")));
+  fs::copy_file(P(In("mods/Hero.uasset")), P(In("mods.v2/Other.uasset")));
+  fs::create_directories(P(In(cyrillic)));
+  fs::copy_file(P(In("mods/Hero.uasset")), P(In(cyrillic + "/" + hero + ".uasset")));
+  fs::copy_file(P(In("mods/Villain.uasset")), P(In(cyrillic + "/Villain.uasset")));
+  fs::copy_file(P(In("mods/Villain.uexp")), P(In(cyrillic + "/Villain.uexp")));
+  struct Case {
+    const char* what;
+    std::string first, second, output;
+    std::string package;  // the file written
+  };
+  const Case cases[] = {
+      {"a dot in the folder and in the file name", "mods.v2/Hero.v2.uasset", "mods/Villain.uasset",
+       "new1/", "new1/Hero.uasset"},
+      {"a file not named after its object", "mods.v2/Other.uasset", "mods/Villain.uasset",
+       "new2/Hero.uasset", "new2/Hero.uasset"},
+      {"an output not named after the object", "mods/Hero.uasset", "mods/Villain.uasset",
+       "new3/Level.umap", "new3/Level.umap"},
+      {"Cyrillic folders and file names", cyrillic + "/" + hero + ".uasset",
+       cyrillic + "/Villain.uasset", cyrillic + "/out/", cyrillic + "/out/Hero.uasset"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = Go({c.first, c.second, c.output});
+    EXPECT_EQ(run.status, 0) << c.what << "\n" << run.err;
+    EXPECT_EQ(run.out.rfind("\"" + c.package + "\" " + kArrow + " \"" + c.second +
+                                "\": 2 names "
+                                "changed",
+                            0),
+              0u)
+        << c.what << "\n"
+        << run.out;
+    EXPECT_EQ(Get(In(c.package)), Renamed(this->hero, villain).uasset) << c.what;
+  }
+
+  // The same through a batch list, whose paths are UTF-8.
+  PutText(In(cyrillic + "/list.txt"), cyrillic + "/" + hero + ".uasset\t" + cyrillic +
+                                          "/Villain.uasset\t" + cyrillic + "/batch/Hero.uasset\n");
+  const ProgramRun batch = Go({"--batch", cyrillic + "/list.txt"});
+  EXPECT_EQ(batch.status, 0) << batch.out << batch.err;
+  EXPECT_EQ(Get(In(cyrillic + "/batch/Hero.uasset")), Renamed(this->hero, villain).uasset);
+}
+
+// Every refusal: one line naming the file, the reason and what to do, exit 1 (2 for the command
+// line), and every file as it was, without a temporary.
+TEST_F(Cli, RefusalsSayWhyAndChangeNothing) {
+  const RealPackage villainBuilt = Built(villain);
+  // mods/Villain's .uexp in each way wrong, in folders of their own.
+  WriteSet("nouexp", "Villain", villain);
+  fs::remove(P(In("nouexp/Villain.uexp")));
+  WriteSet("folderuexp", "Villain", villain);
+  fs::remove(P(In("folderuexp/Villain.uexp")));
+  fs::create_directories(P(In("folderuexp/Villain.uexp")));
+  WriteSet("cutuexp", "Villain", villain);
+  Put(In("cutuexp/Villain.uexp"),
+      Bytes(villainBuilt.uexp.begin(), villainBuilt.uexp.begin() + villainBuilt.uexp.size() / 2));
+  WriteSet("single", "Villain", Plan("4.27", "Villain", 3, 2));
+  Put(In("single/Villain.uexp"), villainBuilt.uexp);
+  WriteSet("ue5", "Villain", Plan("5.6-split", "Villain", 3, 2));
+  // A damaged header: an offset one byte late.
+  std::string damagedWhat;
+  for (const vantrel_test::Mutation& m : vantrel_test::CorruptedOffsets(villainBuilt)) {
+    if (!m.breaksHeader || m.what.find(" + 1") == std::string::npos) continue;
+    Put(In("damaged/Villain.uasset"), m.uasset);
+    Put(In("damaged/Villain.uexp"), m.uexp.empty() ? villainBuilt.uexp : m.uexp);
+    damagedWhat = m.what;
+    break;
+  }
+  Put(In("other/Villain.uasset"), Bytes(300, 'x'));
+  WriteSet("imports", "Villain", Importing(villain, "/Game/Characters/Hero"));
+  WriteSet("numbered", "M_Cube_1", Plan("4.27-split", "M_Cube_1", 2, 1));
+  PutText(In("list.txt"), "mods/Hero.uasset\tmods/Villain.uasset\tout/Hero.uasset\n");
+  const std::string nothing = "; nothing written";
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    int status;
+    std::string err;  // the start of the program's line on stderr
+  };
+  const Case cases[] = {
+      {"a .uexp as SECOND",
+       {"mods/Hero.uasset", "mods/Villain.uexp", "out/Hero.uasset"},
+       1,
+       "vantrel-rename: \"mods/Villain.uexp\" is a companion file; give the package's .uasset or "
+       ".umap\n"},
+      {"a .uexp as FIRST",
+       {"mods/Hero.uexp", "mods/Villain.uasset", "out/Hero.uasset"},
+       1,
+       "vantrel-rename: \"mods/Hero.uexp\" is a companion file; give the package's .uasset or "
+       ".umap\n"},
+      {"SECOND's .uexp missing",
+       {"mods/Hero.uasset", "nouexp/Villain.uasset", "out/Hero.uasset"},
+       1,
+       "vantrel-rename: \"nouexp/Villain.uasset\" keeps its export data in "
+       "\"nouexp/Villain.uexp\", "
+       "which is missing; put the package's .uexp beside it" +
+           nothing + "\n"},
+      {"SECOND's .uexp a folder",
+       {"mods/Hero.uasset", "folderuexp/Villain.uasset", "out/Hero.uasset"},
+       1,
+       "vantrel-rename: \"folderuexp/Villain.uexp\" is not a regular file (a folder); move it "
+       "away or replace it with the package's own" +
+           nothing + "\n"},
+      {"SECOND's .uexp cut",
+       {"mods/Hero.uasset", "cutuexp/Villain.uasset", "out/Hero.uasset"},
+       1,
+       "vantrel-rename: \"cutuexp/Villain.uexp\" is shorter than the export data "
+       "\"cutuexp/Villain.uasset\" says it holds: it is cut or belongs to another package" +
+           nothing + "\n"},
+      {"a .uexp beside a package that holds all its export data",
+       {"--allow-other-version", "mods/Hero.uasset", "single/Villain.uasset", "out/Hero.uasset"},
+       1,
+       "vantrel-rename: \"single/Villain.uasset\" holds all its export data, yet "
+       "\"single/Villain.uexp\" stands beside it: it belongs to another package; move it away" +
+           nothing + "\n"},
+      {"OUTPUT without an extension",
+       {"mods/Hero.uasset", "mods/Villain.uasset", "out/Hero"},
+       1,
+       "vantrel-rename: the output \"out/Hero\" must end in .uasset or .umap\n"},
+      {"OUTPUT ending in .uexp",
+       {"mods/Hero.uasset", "mods/Villain.uasset", "out/Hero.uexp"},
+       1,
+       "vantrel-rename: the output \"out/Hero.uexp\" must end in .uasset or .umap\n"},
+      {"another engine layout",
+       {"mods/Hero.uasset", "ue5/Villain.uasset", "out/Hero.uasset"},
+       1,
+       "vantrel-rename: \"mods/Hero.uasset\" is a cooked 4.16-4.27 package, \"ue5/Villain.uasset\" "
+       "a cooked "},
+      {"a damaged SECOND",
+       {"mods/Hero.uasset", "damaged/Villain.uasset", "out/Hero.uasset"},
+       1,
+       "vantrel-rename: \"damaged/Villain.uasset\" is damaged: its header does not read whole ("},
+      {"SECOND not a package",
+       {"mods/Hero.uasset", "other/Villain.uasset", "out/Hero.uasset"},
+       1,
+       "vantrel-rename: \"other/Villain.uasset\" is not a package of a layout this program knows"},
+      {"SECOND imports FIRST",
+       {"mods/Hero.uasset", "imports/Villain.uasset", "out/Hero.uasset"},
+       1,
+       "vantrel-rename: \"imports/Villain.uasset\" refers to \"/Game/Characters/Hero\", the "
+       "package it would become; rename the other way"},
+      {"FIRST's object name ends in a number",
+       {"numbered/M_Cube_1.uasset", "mods/Villain.uasset", "out/Hero.uasset"},
+       1,
+       "vantrel-rename: \"numbered/M_Cube_1.uasset\": its object name \"M_Cube_1\" ends in _ and "
+       "a number"},
+      {"a missing FIRST",
+       {"mods/Missing.uasset", "mods/Villain.uasset", "out/Hero.uasset"},
+       1,
+       "vantrel-rename: cannot read \"mods/Missing.uasset\": "},
+      {"a folder as SECOND",
+       {"mods/Hero.uasset", "out", "out/Hero.uasset"},
+       1,
+       "vantrel-rename: cannot read \"out\": "},
+      {"unknown option",
+       {"--sumary", "mods/Hero.uasset", "mods/Villain.uasset", "out/Hero.uasset"},
+       2,
+       "vantrel-rename: unknown option --sumary (did you mean --summary?)\n"},
+      {"too few paths",
+       {"mods/Hero.uasset", "mods/Villain.uasset"},
+       2,
+       "vantrel-rename: rename takes three paths, FIRST SECOND OUTPUT; got 2\n"},
+      {"an option of another verb",
+       {"check", "--backup", "mods/Hero.uasset"},
+       2,
+       "vantrel-rename: --backup is not an option of check\n"},
+      {"-q with -v",
+       {"-q", "-v", "mods/Hero.uasset", "mods/Villain.uasset", "out/Hero.uasset"},
+       2,
+       "vantrel-rename: -q and -v exclude each other\n"},
+      {"check without packages",
+       {"check"},
+       2,
+       "vantrel-rename: check takes one or more packages; got none\n"},
+      {"check of a missing package",
+       {"check", "mods/Missing.uasset"},
+       2,
+       "vantrel-rename: cannot read mods/Missing.uasset: "},
+      {"check --as without SECOND",
+       {"check", "--as", "mods/Hero.uasset"},
+       2,
+       "vantrel-rename: check --as FIRST takes one more package, SECOND; got 0\n"},
+      {"batch without a list", {"--batch"}, 2, "vantrel-rename: batch takes one list file; got 0"},
+      {"batch with a bad -j",
+       {"--batch", "list.txt", "-j", "many"},
+       2,
+       "vantrel-rename: -j needs a number of threads from 1 to 9999, not \"many\"\n"},
+      {"a missing list",
+       {"--batch", "nolist.txt"},
+       2,
+       "vantrel-rename: cannot read the list nolist.txt: "},
+      {"a folder as the list",
+       {"--batch", "mods"},
+       2,
+       "vantrel-rename: cannot read the list mods: it is a folder\n"},
+  };
+  ASSERT_FALSE(damagedWhat.empty());
+  for (const Case& c : cases) {
+    const auto before = Tree(root);
+    const ProgramRun run = Go(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.out << run.err;
+    EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << c.what << "\n" << run.err;
+    if (c.arguments[0] != "check") {
+      EXPECT_EQ(run.out, "") << c.what;
+    }
+    EXPECT_TRUE(Tree(root) == before) << c.what;
+    EXPECT_EQ(Leftovers(root), std::vector<std::string>()) << c.what;
+  }
+}
+
+// What a refusal refuses may be allowed: the other layout with --allow-other-version, the
+// companions with --no-companions (then the output's check says it is not sound without them).
+TEST_F(Cli, RefusalsThatAnOptionAllows) {
+  WriteSet("ue5", "Villain", Plan("5.6-split", "Villain", 3, 2));
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    int status;
+    std::string err;               // part of stderr ("": none)
+    std::vector<std::string> out;  // the names in out/ afterwards
+  };
+  const Case cases[] = {
+      {"another engine layout, allowed",
+       {"--allow-other-version", "mods/Hero.uasset", "ue5/Villain.uasset", "out/Hero.uasset"},
+       0,
+       "",
+       {"Hero.uasset", "Hero.uexp"}},
+      {"no companions: the old .uexp stays and the output is not sound",
+       {"--no-companions", "mods/Hero.uasset", "mods/Villain.uasset", "out/Hero.uasset"},
+       1,
+       "vantrel-rename: \"out/Hero.uasset\" was written but does not check as sound: ",
+       {"Hero.uasset", "Hero.uexp", "Hero.uptnl"}},
+      {"no companions, no check",
+       {"--no-companions", "--no-check", "mods/Hero.uasset", "mods/Villain.uasset",
+        "out/Hero.uasset"},
+       0,
+       "vantrel-rename: warning: ",
+       {"Hero.uasset", "Hero.uexp", "Hero.uptnl"}},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(P(In("out")));
+    SetUp();
+    const ProgramRun run = Go(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.out << run.err;
+    EXPECT_TRUE(c.err.empty() ? run.err.empty() : Contains(run.err, c.err)) << c.what << "\n"
+                                                                            << run.err;
+    EXPECT_EQ(vantrel_test::FolderNames(In("out")), c.out) << c.what;
+    EXPECT_EQ(Leftovers(root), std::vector<std::string>()) << c.what;
+  }
+}
+
+// --dry-run checks and plans everything and writes nothing; it exits as the rename would.
+TEST_F(Cli, DryRunWritesNothingAndExitsAsIfWritten) {
+  PutText(In("good.txt"),
+          "mods/Hero.uasset\tmods/Villain.uasset\tout/Hero.uasset\n"
+          "mods/Hero.uasset\tmods/Villain.uasset\tnew/Hero.uasset\n"
+          "mods/Sidekick.uasset\tnew/Hero.uasset\tnew/Sidekick.uasset\n");
+  PutText(In("bad.txt"),
+          "mods/Hero.uasset\tmods/Villain.uexp\tout/Hero.uasset\n"
+          "mods/Hero.uasset\tmods/Villain.uasset\tnew/Hero.uasset\n");
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"a rename",
+       {"--dry-run", "mods/Hero.uasset", "mods/Villain.uasset", "out/Hero.uasset"},
+       0,
+       "would write \"out/Hero.uasset\" " + kArrow +
+           " \"mods/Villain.uasset\": 2 names changed, \"out/Hero.uexp\" copied, "
+           "\"out/Hero.ubulk\" copied, \"out/Hero.uptnl\" removed\n"},
+      {"a refused rename",
+       {"--dry-run", "mods/Hero.uasset", "mods/Villain.uexp", "out/Hero.uasset"},
+       1,
+       ""},
+      {"a batch",
+       {"--dry-run", "--batch", "good.txt", "-j", "2"},
+       0,
+       "line 1: would write \"out/Hero.uasset\" " + kArrow +
+           " \"mods/Villain.uasset\": 2 names changed, \"out/Hero.uexp\" copied, "
+           "\"out/Hero.ubulk\" copied, \"out/Hero.uptnl\" removed\n"
+           "line 2: would write \"new/Hero.uasset\" " +
+           kArrow +
+           " \"mods/Villain.uasset\": 2 names changed, \"new/Hero.uexp\" copied, "
+           "\"new/Hero.ubulk\" copied\n"
+           "line 3: would write \"new/Sidekick.uasset\" " +
+           kArrow + " \"new/Hero.uasset\": 0 names changed\n3 planned, 0 failed\n"},
+      {"a batch with a refused line",
+       {"batch", "bad.txt", "--dry-run"},
+       1,
+       "line 2: would write \"new/Hero.uasset\" " + kArrow +
+           " \"mods/Villain.uasset\": 2 names changed, \"new/Hero.uexp\" copied, "
+           "\"new/Hero.ubulk\" copied\n1 planned, 1 failed\n"},
+  };
+  for (const Case& c : cases) {
+    const auto before = Tree(root);
+    const ProgramRun run = Go(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.err;
+    EXPECT_EQ(run.out, c.out) << c.what;
+    EXPECT_TRUE(Tree(root) == before) << c.what;
+    EXPECT_FALSE(Exists(In("new"))) << c.what;
+  }
+}
+
+// --json: one object per rename on stdout, in list order, for programs.
+TEST_F(Cli, JsonOneObjectPerRename) {
+  const std::string villainEntry = std::to_string(NameIndex(villain, "Villain"));
+  const std::string written =
+      "\"status\":\"ok\",\"dryRun\":false,\"written\":[\"out/Hero.uasset\",\"out/Hero.uexp\","
+      "\"out/Hero.ubulk\"],\"copied\":[\"out/Hero.uexp\",\"out/Hero.ubulk\"],\"removed\":[\"out/"
+      "Hero.uptnl\"],\"changes\":[{\"entry\":0,\"from\":\"/Game/Characters/Villain\",\"to\":\"/"
+      "Game/Characters/Hero\"},{\"entry\":" +
+      villainEntry + ",\"from\":\"Villain\",\"to\":\"Hero\"}],\"leftovers\":[]";
+  const std::string refused =
+      "\"first\":\"mods/Hero.uasset\",\"second\":\"mods/Villain.uexp\",\"output\":\"x/"
+      "Hero.uasset\","
+      "\"status\":\"not-a-package\",\"reason\":\"\\\"mods/Villain.uexp\\\" is a companion file; "
+      "give the package's .uasset or .umap\",\"path\":\"mods/Villain.uexp\",\"warnings\":[]}\n";
+  PutText(In("list.txt"),
+          "# a comment\n"
+          "mods/Hero.uasset\tmods/Villain.uexp\tx/Hero.uasset\n"
+          "mods/Hero.uasset\tmods/Villain.uasset\tout/Hero.uasset\n");
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"a rename",
+       {"--json", "mods/Hero.uasset", "mods/Villain.uasset", "out/Hero.uasset"},
+       0,
+       "{\"first\":\"mods/Hero.uasset\",\"second\":\"mods/Villain.uasset\",\"output\":\"out/"
+       "Hero.uasset\"," +
+           written + ",\"check\":\"consistent\",\"warnings\":[]}\n"},
+      {"a dry run",
+       {"--json", "--dry-run", "mods/Hero.uasset", "mods/Villain.uasset", "out"},
+       0,
+       "{\"first\":\"mods/Hero.uasset\",\"second\":\"mods/Villain.uasset\",\"output\":\"out/"
+       "Hero.uasset\"," +
+           Replaced(written, "\"dryRun\":false", "\"dryRun\":true") + ",\"warnings\":[]}\n"},
+      {"a refusal",
+       {"--json", "mods/Hero.uasset", "mods/Villain.uexp", "x/Hero.uasset"},
+       1,
+       "{" + refused},
+      {"a batch: no count at the end",
+       {"--json", "--batch", "list.txt"},
+       1,
+       "{\"line\":2," + refused +
+           "{\"line\":3,\"first\":\"mods/Hero.uasset\",\"second\":\"mods/Villain.uasset\","
+           "\"output\":\"out/Hero.uasset\"," +
+           written + ",\"check\":\"consistent\",\"warnings\":[]}\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(P(In("out")));
+    SetUp();
+    const ProgramRun run = Go(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.err;
+    EXPECT_EQ(run.out, c.out) << c.what;
+  }
+}
+
+// A stdout that nobody reads any more (`| head -1`) is a failure: the program exits with 1, and
+// a batch starts no new line.
+TEST_F(Cli, AClosedStdoutFailsTheRun) {
+  std::string list;
+  for (int i = 0; i < 20; ++i) {
+    list += "mods/Hero.uasset\tmods/Villain.uasset\tmany/" + std::to_string(i) + "/Hero.uasset\n";
+  }
+  PutText(In("list.txt"), list);
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {"a rename", {"mods/Hero.uasset", "mods/Villain.uasset", "out/Hero.uasset"}},
+      {"a rename, JSON", {"--json", "mods/Hero.uasset", "mods/Villain.uasset", "out/Hero.uasset"}},
+      {"a batch", {"--batch", "list.txt", "-j", "1"}},
+      {"check", {"check", "mods/Hero.uasset"}},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    const int status = RunWithClosedStdout(c.arguments, root, root + "/stderr.txt", &err);
+    EXPECT_NE(status, 0) << c.what << "\n" << err;
+    EXPECT_EQ(Leftovers(root), std::vector<std::string>()) << c.what;
+  }
+  // The batch's first report failed: the lines after it did not start.
+  EXPECT_FALSE(Exists(In("many/19/Hero.uasset")));
+}
+
+// A name's place in a plan whose first entry is another package's path: the first string that
+// holds the file name is not the package's own.
+PackagePlan HatBehindChatBox() {
   auto hat = vantrel_test::StandardPlan(vantrel_test::LayoutNamed("4.27"), "Gear", "Hat", 3, 1);
   hat.names.insert(hat.names.begin(), "/Game/Chat/ChatBox");
   for (auto& i : hat.imports) {
@@ -494,12 +773,51 @@ vantrel_test::PackagePlan HatBehindChatBox() {
   return hat;
 }
 
-// The plan with an import of another package, by its path.
-vantrel_test::PackagePlan Importing(vantrel_test::PackagePlan plan, const std::string& path) {
-  plan.names.push_back(path);
-  plan.imports.push_back({NameIndex(plan, "/Script/CoreUObject"), NameIndex(plan, "Package"),
-                          static_cast<int32_t>(plan.names.size()) - 1, 0});
-  return plan;
+// Packages in the engine's layouts: check passes on them, a rename carries the companions and
+// writes the package the builder writes under the new names, and its output checks as sound.
+TEST_F(Cli, RealLayoutsCheckAndRename) {
+  for (const char* label : {"4.14-multi", "4.27", "4.27-split", "5.6-split", "editor-4.27",
+                            "4.27-bulk", "5.3-bulk", "5.6-split-bulk"}) {
+    const vantrel_test::Layout& layout = vantrel_test::LayoutNamed(label);
+    const std::string in = In(std::string("layouts/") + label), to = In(std::string("to/") + label);
+    fs::create_directories(P(in));
+    const auto heroPlan = vantrel_test::StandardPlan(layout, "Characters", "Hero", 3, 1);
+    const auto villainPlan = vantrel_test::StandardPlan(layout, "Characters", "Villain", 3, 2);
+    const auto villainBuilt = Built(villainPlan);
+    vantrel_test::WriteRealPackage(in, "Hero", Built(heroPlan));
+    vantrel_test::WriteRealPackage(in, "Villain", villainBuilt);
+
+    const ProgramRun check = Go({"check", in + "/Hero.uasset", in + "/Villain.uasset"});
+    EXPECT_EQ(check.status, 0) << label << "\n" << check.out;
+    EXPECT_TRUE(Contains(check.out, layout.split ? "split (.uasset + .uexp)" : "single file"))
+        << label;
+
+    const ProgramRun run = Go({in + "/Hero.uasset", in + "/Villain.uasset", to + "/"});
+    EXPECT_EQ(run.status, 0) << label << "\n" << run.out << run.err;
+    EXPECT_EQ(Get(to + "/Hero.uasset"), Renamed(heroPlan, villainPlan).uasset) << label;
+    EXPECT_EQ(Exists(to + "/Hero.uexp"), layout.split) << label;
+    if (layout.split) {
+      EXPECT_EQ(Get(to + "/Hero.uexp"), villainBuilt.uexp) << label;
+    }
+    const ProgramRun again = Go({"check", to + "/Hero.uasset"});
+    EXPECT_EQ(again.status, 0) << label << "\n" << again.out;
+  }
+}
+
+// The rename is by identity: a package whose first string holding its file name is another's
+// is renamed by its own path and object name.
+TEST_F(Cli, RenameTakesTheIdentityNotTheFirstStringFound) {
+  const auto hat = HatBehindChatBox();
+  const auto cap =
+      vantrel_test::StandardPlan(vantrel_test::LayoutNamed("4.27"), "Gear", "Cap", 3, 2);
+  vantrel_test::WriteRealPackage(In("mods"), "Hat", Built(hat));
+  vantrel_test::WriteRealPackage(In("mods"), "Cap", Built(cap));
+  const ProgramRun run = Go({"mods/Hat.uasset", "mods/Cap.uasset", "out/Hat.uasset"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(Get(In("out/Hat.uasset")), Renamed(hat, cap).uasset);
+  const ProgramRun check = Go({"check", "out/Hat.uasset"});
+  EXPECT_TRUE(Contains(check.out, "  identity:   /Game/Gear/Hat (name entry ")) << check.out;
+  EXPECT_TRUE(Contains(check.out, "  verdict:    consistent\n")) << check.out;
 }
 
 // The verdict is the soundness of the file alone: a sound package is consistent whatever its
@@ -510,7 +828,7 @@ TEST_F(Cli, ASoundPackageIsConsistentWhateverItsNamesHold) {
   const auto hat = HatBehindChatBox();
   struct Case {
     const char* what;
-    vantrel_test::PackagePlan plan;
+    PackagePlan plan;
     std::string file;    // the file's base name
     std::string lines;   // the identity's lines, as printed
     std::string search;  // part of the search line
@@ -544,9 +862,9 @@ TEST_F(Cli, ASoundPackageIsConsistentWhateverItsNamesHold) {
        ": 2 strings hold it"},
   };
   for (const Case& c : cases) {
-    const std::string path =
-        vantrel_test::WriteRealPackage(mods, c.file, vantrel_test::BuildRealPackage(c.plan));
-    const ProgramRun run = Go({"check", path});
+    fs::create_directories(P(In("sound")));
+    vantrel_test::WriteRealPackage(In("sound"), c.file, Built(c.plan));
+    const ProgramRun run = Go({"check", "sound/" + c.file + ".uasset"});
     EXPECT_EQ(run.status, 0) << c.what << "\n" << run.out;
     EXPECT_TRUE(Contains(run.out, "  verdict:    consistent\n")) << c.what << "\n" << run.out;
     EXPECT_TRUE(Contains(run.out, c.lines)) << c.what << "\n" << run.out;
@@ -555,15 +873,12 @@ TEST_F(Cli, ASoundPackageIsConsistentWhateverItsNamesHold) {
   }
 
   // The same for programs: the identity beside the verdict, one line per package.
-  const ProgramRun json = Go({"check", "--json", mods + "/Hat.uasset", mods + "/M_Cube_1.uasset"});
+  const ProgramRun json = Go({"check", "--json", "sound/Hat.uasset", "sound/M_Cube_1.uasset"});
   EXPECT_EQ(json.status, 0) << json.out;
   const size_t newline = json.out.find('\n');
   ASSERT_NE(newline, std::string::npos);
   const std::string first = json.out.substr(0, newline), second = json.out.substr(newline + 1);
-  std::string escaped;  // the path as a JSON string holds it
-  for (char ch : mods + "/Hat.uasset")
-    escaped += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
-  EXPECT_EQ(first.rfind("{\"path\":\"" + escaped + "\",\"verdict\":\"consistent\"", 0), 0u)
+  EXPECT_EQ(first.rfind("{\"path\":\"sound/Hat.uasset\",\"verdict\":\"consistent\"", 0), 0u)
       << first;
   EXPECT_TRUE(Contains(first,
                        "\"identity\":{\"path\":\"/Game/Gear/Hat\",\"objectName\":\"Hat\","
@@ -580,23 +895,6 @@ TEST_F(Cli, ASoundPackageIsConsistentWhateverItsNamesHold) {
   EXPECT_EQ(second.back(), '\n');
 }
 
-// The library renames by identity: the package whose first string found is another's name is
-// renamed by its own path and object name, and the output's check says so.
-TEST_F(Cli, RenameTakesTheIdentityNotTheFirstStringFound) {
-  const auto hat = HatBehindChatBox();
-  const auto cap =
-      vantrel_test::StandardPlan(vantrel_test::LayoutNamed("4.27"), "Gear", "Cap", 3, 2);
-  vantrel_test::WriteRealPackage(mods, "Hat", vantrel_test::BuildRealPackage(hat));
-  vantrel_test::WriteRealPackage(mods, "Cap", vantrel_test::BuildRealPackage(cap));
-  const ProgramRun run = Go({mods + "/Hat.uasset", mods + "/Cap.uasset", out + "/Hat.uasset"});
-  EXPECT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_EQ(Get(out + "/Hat.uasset"),
-            vantrel_test::BuildRealPackage(vantrel_test::RenamedStandardPlan(hat, cap)).uasset);
-  EXPECT_TRUE(Contains(run.out, "Check of the output:\n")) << run.out;
-  EXPECT_TRUE(Contains(run.out, "  identity:   /Game/Gear/Hat (name entry ")) << run.out;
-  EXPECT_TRUE(Contains(run.out, "  verdict:    consistent\n")) << run.out;
-}
-
 // check --as: the plan of renaming SECOND under FIRST's identity, or why it is refused, with
 // nothing written; the exit status is the two packages' soundness only.
 TEST_F(Cli, CheckAsPlansTheRenameWithoutWriting) {
@@ -607,29 +905,27 @@ TEST_F(Cli, CheckAsPlansTheRenameWithoutWriting) {
   const auto hero5 = vantrel_test::StandardPlan(ue5, "Chars", "Hero", 3, 1);
   const auto villain5 = vantrel_test::StandardPlan(ue5, "Chars", "Villain", 3, 2);
   const auto cube = vantrel_test::StandardPlan(ue4, "Props", "M_Cube_1", 2, 1);
-  const auto Built = [](const vantrel_test::PackagePlan& plan) {
-    return vantrel_test::BuildRealPackage(plan).uasset;
-  };
+  const auto Uasset = [](const PackagePlan& plan) { return Built(plan).uasset; };
   const std::string entry4 = std::to_string(NameIndex(villain4, "Villain"));
   const std::string entry5 = std::to_string(NameIndex(villain5, "Villain"));
   struct Case {
     const char* what;
     std::string firstName;
-    Bytes first, second;  // the packages: FIRST (firstName.uasset) and SECOND (Villain.uasset)
+    vantrel_test::Bytes first, second;  // FIRST (firstName.uasset) and SECOND (Villain.uasset)
     int status;
     std::string text;  // part of the plan's lines ("<first>" and "<second>" stand for the paths)
     std::string json;  // part of the plan's JSON
   };
   const Case cases[] = {
-      {"4.27", "Hero", Built(hero4), Built(villain4), 0,
+      {"4.27", "Hero", Uasset(hero4), Uasset(villain4), 0,
        "  changes:    name entry 0: \"/Game/Chars/Villain\" -> \"/Game/Chars/Hero\"\n"
        "              name entry " +
            entry4 +
            ": \"Villain\" -> \"Hero\"\n"
            "  leftovers:  none\n"
            "  size:       " +
-           std::to_string(Built(villain4).size()) + " -> " +
-           std::to_string(Built(villain4).size() - 6) +
+           std::to_string(Uasset(villain4).size()) + " -> " +
+           std::to_string(Uasset(villain4).size() - 6) +
            " bytes\n"
            "  plan:       can be written\n",
        "\"refusal\":null,\"changes\":[{\"entry\":0,\"before\":\"/Game/Chars/Villain\",\"after\":"
@@ -637,7 +933,7 @@ TEST_F(Cli, CheckAsPlansTheRenameWithoutWriting) {
            entry4 +
            ",\"before\":\"Villain\",\"after\":\"Hero\"}],"
            "\"leftovers\":[]"},
-      {"5.1: the summary's PackageName too", "Hero", Built(hero5), Built(villain5), 0,
+      {"5.1: the summary's PackageName too", "Hero", Uasset(hero5), Uasset(villain5), 0,
        "  changes:    summary PackageName: \"/Game/Chars/Villain\" -> \"/Game/Chars/Hero\"\n"
        "              name entry 0: \"/Game/Chars/Villain\" -> \"/Game/Chars/Hero\"\n"
        "              name entry " +
@@ -649,36 +945,27 @@ TEST_F(Cli, CheckAsPlansTheRenameWithoutWriting) {
        "{\"entry\":0,\"before\":\"/Game/Chars/Villain\",\"after\":\"/Game/Chars/"
        "Hero\"},{\"entry\":" +
            entry5 + ",\"before\":\"Villain\",\"after\":\"Hero\"}]"},
-      {"SECOND imports FIRST", "Hero", Built(hero4), Built(Importing(villain4, "/Game/Chars/Hero")),
-       0,
+      {"SECOND imports FIRST", "Hero", Uasset(hero4),
+       Uasset(Importing(villain4, "/Game/Chars/Hero")), 0,
        "  plan:       refused: <second> imports /Game/Chars/Hero, the package it would become "
        "(<first>): renamed, it would import itself\n",
        "\"refusal\":{\"kind\":\"refersToFirst\",\"package\":\"second\",\"what\":"},
-      {"FIRST has no identity a rename can take", "M_Cube_1", Built(cube), Built(villain4), 0,
+      {"FIRST has no identity a rename can take", "M_Cube_1", Uasset(cube), Uasset(villain4), 0,
        "  plan:       refused: the identity of <first> cannot be read: its object name, "
        "\"M_Cube_1\", "
        "ends in '_' and a number",
        "\"refusal\":{\"kind\":\"firstIdentity\",\"package\":\"first\""},
-      {"FIRST is not a package", "Hero", Bytes(300, 'x'), Built(villain4), 1,
+      {"FIRST is not a package", "Hero", vantrel_test::Bytes(300, 'x'), Uasset(villain4), 1,
        "  plan:       refused: the header of <first> is not recognised, so its identity cannot be "
        "read",
        "\"refusal\":{\"kind\":\"firstHeader\",\"package\":\"first\""},
   };
   for (const Case& c : cases) {
-    const std::string folder = root + "/case";
-    fs::remove_all(P(folder));
-    fs::create_directories(P(folder));
-    const std::string first = folder + "/" + c.firstName + ".uasset",
-                      second = folder + "/Villain.uasset";
-    Put(first, c.first);
-    Put(second, c.second);
-    std::string text = c.text;
-    for (const auto& stand : {std::make_pair(std::string("<first>"), first),
-                              std::make_pair(std::string("<second>"), second)}) {
-      for (size_t at; (at = text.find(stand.first)) != std::string::npos;) {
-        text.replace(at, stand.first.size(), stand.second);
-      }
-    }
+    fs::remove_all(P(In("case")));
+    const std::string first = "case/" + c.firstName + ".uasset", second = "case/Villain.uasset";
+    Put(In(first), c.first);
+    Put(In(second), c.second);
+    const std::string text = Replaced(Replaced(c.text, "<first>", first), "<second>", second);
     const auto before = Tree(root);
     const ProgramRun run = Go({"check", "--as", first, second});
     EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.out << run.err;
@@ -697,55 +984,46 @@ TEST_F(Cli, CheckAsPlansTheRenameWithoutWriting) {
     EXPECT_TRUE(Contains(json.out, ",\"plan\":{")) << c.what << "\n" << json.out;
     EXPECT_TRUE(Contains(json.out, c.json)) << c.what << "\n" << json.out;
     EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 1) << c.what << "\n" << json.out;
-    EXPECT_EQ(Tree(root), before) << c.what;
+    EXPECT_TRUE(Tree(root) == before) << c.what;
   }
 }
 
 // What check finds wrong in a split package, and where.
 TEST_F(Cli, CheckFindsTheFirstProblem) {
-  const vantrel_test::Layout& layout = vantrel_test::LayoutNamed("4.27-split");
-  const auto hero = vantrel_test::BuildRealPackage(
-      vantrel_test::StandardPlan(layout, "Characters", "Hero", 4, 1));
-  const auto villain = vantrel_test::BuildRealPackage(
-      vantrel_test::StandardPlan(layout, "Characters", "Villain", 3, 2));
+  const auto hero4 = Built(Plan("4.27-split", "Hero", 4, 1));
+  const auto villain4 = Built(Plan("4.27-split", "Villain", 3, 2));
   // UE5 without bulk data: a .uexp longer than the export data is another package's too.
-  const vantrel_test::Layout& ue5 = vantrel_test::LayoutNamed("5.6-split");
-  const auto hero5 =
-      vantrel_test::BuildRealPackage(vantrel_test::StandardPlan(ue5, "Characters", "Hero", 3, 1));
-  const auto villain5 = vantrel_test::BuildRealPackage(
-      vantrel_test::StandardPlan(ue5, "Characters", "Villain", 4, 2));
+  const auto hero5 = Built(Plan("5.6-split", "Hero", 3, 1));
+  const auto villain5 = Built(Plan("5.6-split", "Villain", 4, 2));
+  const auto single = Built(Plan("4.27", "Hero", 3, 1));
+  const Bytes cut(hero4.uasset.begin(), hero4.uasset.begin() + 100);
   struct Case {
     const char* what;
     Bytes uasset, uexp;  // no .uexp when empty
     int status;
     std::string problem;
   };
-  Bytes cut(hero.uasset.begin(), hero.uasset.begin() + 100);
-  const auto single = vantrel_test::BuildRealPackage(
-      vantrel_test::StandardPlan(vantrel_test::LayoutNamed("4.27"), "Characters", "Hero", 3, 1));
   const Case cases[] = {
-      {"consistent", hero.uasset, hero.uexp, 0, ""},
-      {"missing .uexp", hero.uasset, Bytes(), 1, "NOT consistent: the .uexp is missing"},
-      {"another package's shorter .uexp", hero.uasset, villain.uexp, 1,
-       "NOT consistent: the export data ends at byte " + std::to_string(hero.uexp.size() - 4) +
-           " of the .uexp, which holds " + std::to_string(villain.uexp.size() - 4) +
+      {"consistent", hero4.uasset, hero4.uexp, 0, ""},
+      {"missing .uexp", hero4.uasset, Bytes(), 1, "NOT consistent: the .uexp is missing"},
+      {"another package's shorter .uexp", hero4.uasset, villain4.uexp, 1,
+       "NOT consistent: the export data ends at byte " + std::to_string(hero4.uexp.size() - 4) +
+           " of the .uexp, which holds " + std::to_string(villain4.uexp.size() - 4) +
            " bytes before its tag"},
       {"another package's longer .uexp (UE5)", hero5.uasset, villain5.uexp, 1,
        "NOT consistent: the export data ends at byte "},
       {"consistent (UE5)", hero5.uasset, hero5.uexp, 0, ""},
-      {"cut short", cut, hero.uexp, 1, "NOT consistent: "},
-      {"a .uexp beside a single file", single.uasset, hero.uexp, 1,
+      {"cut short", cut, hero4.uexp, 1, "NOT consistent: "},
+      {"a .uexp beside a single file", single.uasset, hero4.uexp, 1,
        "NOT consistent: a .uexp lies beside a package whose header (TotalHeaderSize"},
       {"not a package", Bytes(300, 'x'), Bytes(), 1,
        "NOT consistent: not a package file: it does not start with the package tag"},
   };
   for (const Case& c : cases) {
-    const std::string folder = root + "/case";
-    fs::remove_all(P(folder));
-    fs::create_directories(P(folder));
-    Put(folder + "/Hero.uasset", c.uasset);
-    if (!c.uexp.empty()) Put(folder + "/Hero.uexp", c.uexp);
-    const ProgramRun run = Go({"check", folder + "/Hero.uasset"});
+    fs::remove_all(P(In("case")));
+    Put(In("case/Hero.uasset"), c.uasset);
+    if (!c.uexp.empty()) Put(In("case/Hero.uexp"), c.uexp);
+    const ProgramRun run = Go({"check", "case/Hero.uasset"});
     EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.out;
     EXPECT_TRUE(
         Contains(run.out, "  verdict:    " + (c.problem.empty() ? "consistent" : c.problem)))
@@ -754,7 +1032,7 @@ TEST_F(Cli, CheckFindsTheFirstProblem) {
   }
 }
 
-TEST_F(Cli, HelpForTheProgramAndEachVerb) {
+TEST_F(Cli, HelpAndVersion) {
   struct Case {
     std::vector<std::string> arguments;
     std::string first;
@@ -762,16 +1040,393 @@ TEST_F(Cli, HelpForTheProgramAndEachVerb) {
   const Case cases[] = {
       {{"--help"}, "Usage: vantrel-rename [rename] [OPTIONS] FIRST SECOND OUTPUT\n"},
       {{"help"}, "Usage: vantrel-rename [rename] [OPTIONS] FIRST SECOND OUTPUT\n"},
-      {{"rename", "--help"}, "Usage: vantrel-rename [rename] [--no-companions]"},
+      {{"-h"}, "Usage: vantrel-rename [rename] [OPTIONS] FIRST SECOND OUTPUT\n"},
+      {{"rename", "--help"}, "Usage: vantrel-rename [rename] [OPTIONS] FIRST SECOND OUTPUT\n\n"},
       {{"check", "--help"}, "Usage: vantrel-rename check [--json] PACKAGE...\n"},
       {{"batch", "--help"}, "Usage: vantrel-rename --batch LIST"},
       {{"help", "batch"}, "Usage: vantrel-rename --batch LIST"},
+      {{"--version"}, "vantrel-rename " VANTREL_VERSION_STRING "\n"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = Go(c.arguments);
     EXPECT_EQ(run.status, 0) << c.arguments[0];
     EXPECT_EQ(run.out.rfind(c.first, 0), 0u) << run.out;
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Batches: a snapshot of the inputs, then chains; each line all or nothing.
+
+class CliBatch : public Cli {
+ protected:
+  ProgramRun Batch(const std::string& list, const std::vector<std::string>& options = {},
+                   const std::string& from = "") {
+    PutText((from.empty() ? root : from) + "/list.txt", list);
+    std::vector<std::string> arguments = {"--batch", "list.txt"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return Go(arguments, from);
+  }
+};
+
+std::string Line(const std::string& first, const std::string& second, const std::string& output) {
+  return first + "\t" + second + "\t" + output + "\n";
+}
+
+// `A B A` and `B A B` swap two packages in place (and a rotation of three), in every layout:
+// each takes the other's content as it was when the batch began.
+TEST_F(CliBatch, SwapsInPlace) {
+  for (const char* label : {"4.14", "4.27", "4.27-split", "5.6-split", "5.6-split-bulk"}) {
+    for (const int count : {2, 3}) {
+      const std::string what = std::string(label) + ", " + std::to_string(count) + " packages";
+      const char* bases[] = {"Alpha", "Bravo", "Charlie"};
+      std::vector<PackagePlan> plans;
+      std::string list;
+      const std::string folder = "swap/" + std::string(label) + "-" + std::to_string(count);
+      for (int i = 0; i < count; ++i) {
+        plans.push_back(Plan(label, bases[i], vantrel_test::LayoutNamed(label).standardExports,
+                             10 + static_cast<uint32_t>(i)));
+        WriteSet(folder, bases[i], plans.back());
+      }
+      for (int i = 0; i < count; ++i) {
+        const std::string self = folder + "/" + bases[i] + ".uasset";
+        list += Line(self, folder + "/" + bases[(i + 1) % count] + ".uasset", self);
+      }
+      for (const char* jobs : {"1", "8"}) {
+        fs::remove_all(P(In(folder)));
+        for (int i = 0; i < count; ++i) WriteSet(folder, bases[i], plans[i]);
+        const ProgramRun run = Batch(list, {"-j", jobs});
+        EXPECT_EQ(run.status, 0) << what << "\n" << run.out << run.err;
+        EXPECT_TRUE(Contains(run.out, std::to_string(count) + " written, 0 failed\n")) << what;
+        for (int i = 0; i < count; ++i) {
+          const PackagePlan& other = plans[(i + 1) % count];
+          const std::string base = In(folder + "/" + bases[i]);
+          EXPECT_EQ(Get(base + ".uasset"), Renamed(plans[i], other).uasset) << what << " " << i;
+          if (vantrel_test::LayoutNamed(label).split) {
+            EXPECT_EQ(Get(base + ".uexp"), Built(other).uexp) << what << " " << i;
+          }
+        }
+        EXPECT_EQ(Leftovers(root), std::vector<std::string>()) << what;
+      }
+    }
+  }
+}
+
+// A list of every kind of line gives the same files and the same lines with one thread or
+// eight: lines in list order; an input that an earlier line writes is read as it was, unless it
+// did not exist (then the line waits for it); lines writing one set are refused.
+TEST_F(CliBatch, OneThreadOrEightGiveTheSameFiles) {
+  struct Entry {
+    std::string first, second, output;
+    std::string report;  // the line's report: stdout when it starts with "line", else stderr
+  };
+  const std::vector<Entry> entries = {
+      {"mods/Hero.uasset", "mods/Villain.uasset", "out/Hero.uasset",
+       "line 1: \"out/Hero.uasset\" " + kArrow +
+           " \"mods/Villain.uasset\": 2 names changed, \"out/Hero.uexp\" copied, "
+           "\"out/Hero.ubulk\" copied, \"out/Hero.uptnl\" removed"},
+      // out/Hero as it was when the batch began.
+      {"mods/Sidekick.uasset", "out/Hero.uasset", "out/Sidekick.uasset",
+       "line 2: \"out/Sidekick.uasset\" " + kArrow +
+           " \"out/Hero.uasset\": 2 names changed, \"out/Sidekick.uexp\" copied, "
+           "\"out/Sidekick.uptnl\" copied"},
+      {"mods/Hero.uasset", "mods/Villain.uasset", "new/",
+       "line 3: \"new/Hero.uasset\" " + kArrow +
+           " \"mods/Villain.uasset\": 2 names changed, \"new/Hero.uexp\" copied, "
+           "\"new/Hero.ubulk\" copied"},
+      // new/Hero did not exist: this line waits for line 3, and so does the next for this one.
+      {"mods/Sidekick.uasset", "new/Hero.uasset", "new/Sidekick.uasset",
+       "line 4: \"new/Sidekick.uasset\" " + kArrow +
+           " \"new/Hero.uasset\": 2 names changed, \"new/Sidekick.uexp\" copied, "
+           "\"new/Sidekick.ubulk\" copied"},
+      {"mods/Hero.uasset", "new/Sidekick.uasset", "new/again/Hero.uasset",
+       "line 5: \"new/again/Hero.uasset\" " + kArrow +
+           " \"new/Sidekick.uasset\": 2 names changed, \"new/again/Hero.uexp\" copied, "
+           "\"new/again/Hero.ubulk\" copied"},
+      {"mods/Hero.uasset", "mods/Villain.uexp", "fail/Hero.uasset",
+       "vantrel-rename: line 6: \"mods/Villain.uexp\" is a companion file"},
+      {"mods/Sidekick.uasset", "fail/Hero.uasset", "fail/Sidekick.uasset",
+       "vantrel-rename: line 7: line 7 reads what line 6 writes, and that line failed; nothing "
+       "written"},
+      {"mods/Hero.uasset", "mods/Villain.uasset", "dup/Hero.uasset",
+       "vantrel-rename: line 8: line 8 and line 9 write the same package set "},
+      {"mods/Sidekick.uasset", "mods/Villain.uasset", "dup/Hero.umap",
+       "vantrel-rename: line 9: line 9 and line 8 write the same package set "},
+  };
+  std::string list;
+  for (const Entry& e : entries) list += Line(e.first, e.second, e.output);
+  for (int i = 0; i < 12; ++i) {  // lines 10 to 21: work for the threads
+    list += Line("mods/Hero.uasset", "mods/Villain.uasset", "many/" + std::to_string(i) + "/");
+  }
+  list += "mods/Hero.uasset\tmods/Villain.uasset\n";  // line 22: two fields
+
+  std::map<std::string, std::string> trees[2];
+  std::string outs[2], errs[2];
+  const char* jobs[] = {"1", "8"};
+  for (int k = 0; k < 2; ++k) {
+    const std::string copy = In(std::string("copy") + jobs[k]);
+    fs::create_directories(P(copy));
+    for (const char* folder : {"mods", "out"}) {
+      fs::copy(P(In(folder)), P(copy + "/" + folder), fs::copy_options::recursive);
+    }
+    const ProgramRun run = Batch(list, {"-j", jobs[k]}, copy);
+    EXPECT_EQ(run.status, 1) << jobs[k];
+    fs::remove(P(copy + "/list.txt"));
+    trees[k] = Tree(copy);
+    outs[k] = run.out;
+    errs[k] = Replaced(run.err, copy, "COPY");
+    // Reports in list order.
+    size_t at = 0;
+    for (const Entry& e : entries) {
+      const bool ok = e.report.rfind("line ", 0) == 0;
+      const std::string& stream = ok ? run.out : run.err;
+      const size_t found = stream.find(e.report);
+      EXPECT_NE(found, std::string::npos) << jobs[k] << ": " << e.report << "\n" << stream;
+      if (ok && found != std::string::npos) {
+        EXPECT_GE(found, at) << e.report;
+        at = found;
+      }
+    }
+    EXPECT_TRUE(Contains(run.out, "\n17 written, 4 failed, 1 line skipped\n")) << run.out;
+    EXPECT_TRUE(Contains(run.err,
+                         "vantrel-rename: list.txt:22: expected FIRST<TAB>SECOND<TAB>"
+                         "OUTPUT, found 2 fields; skipped\n"))
+        << run.err;
+    // What the lines wrote.
+    EXPECT_EQ(Get(copy + "/out/Sidekick.uasset"), Renamed(sidekick, oldHero).uasset);
+    EXPECT_EQ(Get(copy + "/out/Sidekick.uexp"), Built(oldHero).uexp);
+    EXPECT_EQ(Get(copy + "/out/Sidekick.uptnl"), oldOptional);
+    EXPECT_EQ(Get(copy + "/new/Sidekick.uasset"), Renamed(sidekick, villain).uasset);
+    EXPECT_EQ(Get(copy + "/new/again/Hero.uasset"), Renamed(hero, villain).uasset);
+    EXPECT_EQ(Get(copy + "/new/again/Hero.ubulk"), bulk);
+    EXPECT_FALSE(Exists(copy + "/fail"));
+    EXPECT_FALSE(Exists(copy + "/dup"));
+    EXPECT_EQ(Leftovers(copy), std::vector<std::string>());
+  }
+  EXPECT_TRUE(trees[0] == trees[1]);
+  EXPECT_EQ(outs[0], outs[1]);
+  EXPECT_EQ(errs[0], errs[1]);
+}
+
+// Lines that write one set (one file however named, or X.uasset and X.umap, which share X's
+// companions) are all refused, each naming the other; the other lines run.
+TEST_F(CliBatch, LinesWritingOneSetAreAllRefused) {
+#if !defined(_WIN32)
+  fs::create_directory_symlink(P("out"), P(In("link")));
+#endif
+  struct Case {
+    const char* what;
+    std::string a, b;  // the outputs of lines 1 and 2
+    bool conflict;
+  };
+  const Case cases[] = {
+    {"one path twice", "out/Hero.uasset", "out/Hero.uasset", true},
+    {"through ..", "out/Hero.uasset", "out/../out/Hero.uasset", true},
+    {"through .", "out/Hero.uasset", "./out/./Hero.uasset", true},
+    {"a folder named after FIRST's object", "out/Hero.uasset", "out", true},
+    {".uasset and .umap of one stem", "out/Hero.uasset", "out/Hero.umap", true},
+#if defined(_WIN32)
+    {"letter case", "out/Hero.uasset", "OUT/hero.UASSET", true},
+    {"separators", "out/Hero.uasset", "out\\Hero.uasset", true},
+#else
+    {"through a link", "out/Hero.uasset", "link/Hero.uasset", true},
+    {"letter case: two files", "out/Hero.uasset", "out/HERO.uasset", false},
+#endif
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(P(In("out")));
+    fs::remove_all(P(In("other")));
+    SetUp();
+    const auto before = Tree(In("out"));
+    const ProgramRun run = Batch(Line("mods/Hero.uasset", "mods/Villain.uasset", c.a) +
+                                 Line("mods/Hero.uasset", "mods/Villain.uasset", c.b) +
+                                 Line("mods/Hero.uasset", "mods/Villain.uasset", "other/"));
+    EXPECT_EQ(run.status, c.conflict ? 1 : 0) << c.what << "\n" << run.out << run.err;
+    EXPECT_EQ(Get(In("other/Hero.uasset")), Renamed(hero, villain).uasset) << c.what;
+    if (c.conflict) {
+      EXPECT_TRUE(
+          Contains(run.err, "vantrel-rename: line 1: line 1 and line 2 write the same package set"))
+          << c.what << "\n"
+          << run.err;
+      EXPECT_TRUE(
+          Contains(run.err, "vantrel-rename: line 2: line 2 and line 1 write the same package set"))
+          << c.what << "\n"
+          << run.err;
+      EXPECT_TRUE(Contains(run.out, "1 written, 2 failed\n")) << c.what << "\n" << run.out;
+      EXPECT_TRUE(Tree(In("out")) == before) << c.what;
+    } else {
+      EXPECT_TRUE(Contains(run.out, "3 written, 0 failed\n")) << c.what << "\n" << run.out;
+    }
+  }
+}
+
+// The list as people save it: UTF-8 with or without a byte order mark, UTF-16 LE or BE with
+// one, and on Windows the ANSI code page; CR LF line ends, comments and quotes.
+TEST_F(CliBatch, EveryListEncoding) {
+  const std::string folder =
+      "Gr\xC3\xB6\xC3\x9F"
+      "e";  // "Größe"
+  fs::create_directories(P(In(folder)));
+  for (const char* name :
+       {"Hero.uasset", "Hero.uexp", "Villain.uasset", "Villain.uexp", "Villain.ubulk"}) {
+    fs::copy_file(P(In(std::string("mods/") + name)), P(In(folder + "/" + name)));
+  }
+  const std::string text = "# swaps\r\n" + folder + "/Hero.uasset\t\"" + folder +
+                           "/Villain.uasset\"\t" + folder + "/out/Hero.uasset\r\n";
+  const std::u16string units = Utf16Of(text);
+  const auto Utf16 = [&](bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : units) {
+      const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+      bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  std::vector<Case> cases = {
+      {"UTF-8", text},
+      {"UTF-8 with its byte order mark", "\xEF\xBB\xBF" + text},
+      {"UTF-16 LE", Utf16(false)},
+      {"UTF-16 BE", Utf16(true)},
+  };
+#if defined(_WIN32)
+  {
+    const std::wstring wide(units.begin(), units.end());
+    BOOL lost = FALSE;
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(),
+                                      static_cast<int>(wide.size()), nullptr, 0, nullptr, &lost);
+    std::string ansi(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                        &ansi[0], n, nullptr, &lost);
+    if (!lost && ansi != text) cases.push_back({"ANSI", ansi});
+  }
+#endif
+  for (const Case& c : cases) {
+    fs::remove_all(P(In(folder + "/out")));
+    Put(In("list.txt"), Bytes(c.bytes.begin(), c.bytes.end()));
+    const ProgramRun run = Go({"--batch", "list.txt"});
+    EXPECT_EQ(run.status, 0) << c.what << "\n" << run.out << run.err;
+    EXPECT_EQ(run.err, "") << c.what;
+    EXPECT_EQ(Get(In(folder + "/out/Hero.uasset")), Renamed(hero, villain).uasset) << c.what;
+    EXPECT_TRUE(Contains(run.out, "line 2: \"" + folder + "/out/Hero.uasset\" " + kArrow + " \"" +
+                                      folder + "/Villain.uasset\""))
+        << c.what << "\n"
+        << run.out;
+  }
+}
+
+// Ctrl-C (SIGINT) or SIGTERM in the middle of a batch: no new line starts, the line in hand
+// finishes or drops its temporaries, and every output set is either the old one or the new one.
+// The batch is held in the middle by its own stdout: a pipe that is not read once the first
+// report came, and that the reports of all lines would overflow.
+TEST_F(CliBatch, AnInterruptStopsBetweenLines) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "no console to send Ctrl-C to under Wine";
+#else
+  const int count = 1200;
+  const std::string deep = "a-folder-with-a-long-name-so-that-each-report-is-long-enough";
+  std::string list;
+  for (int i = 0; i < count; ++i) {
+    const std::string out = "sets/" + std::to_string(i) + "/" + deep;
+    WriteSet(out, "Hero", oldHero);
+    list += Line("mods/Hero.uasset", "mods/Villain.uasset", out + "/Hero.uasset");
+  }
+  PutText(In("list.txt"), list);
+  const auto oldSet = Tree(In("sets/0/" + deep));
+  const std::string newUasset = Text(Renamed(hero, villain).uasset),
+                    newUexp = Text(Built(villain).uexp);
+  for (const int sig : {SIGINT, SIGTERM}) {
+    for (int i = 0; i < count; ++i) {
+      const std::string out = "sets/" + std::to_string(i) + "/" + deep;
+      fs::remove_all(P(In(out)));
+      WriteSet(out, "Hero", oldHero);
+    }
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::string program = Program(), batch = "--batch", listName = "list.txt", j = "-j", four = "4";
+    char* argv[] = {&program[0], &batch[0], &listName[0], &j[0], &four[0], nullptr};
+    const std::string errFile = root + "/stderr.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int errFd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (chdir(root.c_str()) != 0 || errFd < 0) _exit(127);
+      dup2(ends[1], 1);
+      dup2(errFd, 2);
+      close(ends[0]);
+      execv(argv[0], argv);
+      _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    close(ends[1]);
+    std::string out;
+    char ch;
+    while (read(ends[0], &ch, 1) == 1) {
+      out += ch;
+      if (ch == '\n') break;
+    }
+    ASSERT_EQ(out.rfind("line 1: ", 0), 0u) << out;
+    kill(pid, sig);
+    char chunk[4096];
+    ssize_t got;
+    while ((got = read(ends[0], chunk, sizeof chunk)) > 0)
+      out.append(chunk, static_cast<size_t>(got));
+    close(ends[0]);
+    int wait = 0;
+    ASSERT_EQ(waitpid(pid, &wait, 0), pid);
+    const std::string err = Text(Get(errFile));
+    fs::remove(P(errFile));
+    EXPECT_TRUE(WIFEXITED(wait) && WEXITSTATUS(wait) == 1) << sig << " " << wait;
+    EXPECT_TRUE(Contains(err, "stopped before line ")) << sig;
+    int fresh = 0, old = 0;
+    for (int i = 0; i < count; ++i) {
+      const auto set = Tree(In("sets/" + std::to_string(i) + "/" + deep));
+      if (set == oldSet) {
+        ++old;
+      } else {
+        ++fresh;
+        ASSERT_EQ(set.size(), 3u) << i;
+        EXPECT_EQ(set.at("Hero.uasset"), newUasset) << i;
+        EXPECT_EQ(set.at("Hero.uexp"), newUexp) << i;
+        EXPECT_EQ(set.at("Hero.ubulk"), Text(bulk)) << i;
+      }
+    }
+    EXPECT_GT(fresh, 0) << sig;
+    EXPECT_GT(old, 0) << sig;
+    EXPECT_TRUE(
+        Contains(out, std::to_string(fresh) + " written, " + std::to_string(old) + " failed\n"))
+        << sig << "\n"
+        << out.substr(out.size() > 200 ? out.size() - 200 : 0);
+    EXPECT_EQ(Leftovers(root), std::vector<std::string>()) << sig;
+  }
+#endif
+}
+
+// The progress line is for a terminal only: none in a file, one per line on a terminal (Linux,
+// through script(1), which gives the program a terminal).
+TEST_F(CliBatch, ProgressOnATerminalOnly) {
+  const ProgramRun run = Batch(Line("mods/Hero.uasset", "mods/Villain.uasset", "one/") +
+                                   Line("mods/Hero.uasset", "mods/Villain.uasset", "two/"),
+                               {"-j", "2"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(Contains(run.err, "[1/2]")) << run.err;
+#if defined(_WIN32)
+  GTEST_SKIP() << "no terminal to give the program here";
+#else
+  if (system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
+  const std::string command = "cd '" + root + "' && script -qec \"'" + Program() +
+                              "' --batch list.txt -j 1 >/dev/null\" /dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string terminal;
+  char chunk[4096];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) terminal.append(chunk, got);
+  pclose(pipe);
+  EXPECT_TRUE(Contains(terminal, "\r[1/2]")) << terminal;
+  EXPECT_TRUE(Contains(terminal, "\r[2/2]")) << terminal;
+#endif
 }
 
 }  // namespace

@@ -75,11 +75,14 @@ FolderState ReadState(const TempFolder& folder) {
       continue;
     }
     // Read as the library reads (a handle that still has a file open with delete access, as a
-    // kept temporary does, stops a reader that does not share deletion on Windows).
+    // kept temporary does, stops a reader that does not share deletion on Windows). A file that
+    // went meanwhile (a writer's lock file, moved aside as it is released) is left out.
     std::vector<char> bytes;
     std::string reason;
-    EXPECT_TRUE(vantrel::ReadRegularFile(Native(folder / name), 1 << 20, &bytes, &reason))
-        << reason;
+    if (!vantrel::ReadRegularFile(Native(folder / name), 1 << 20, &bytes, &reason)) {
+      EXPECT_EQ(vantrel::KindOf(Native(folder / name)), vantrel::FileKind::kMissing) << reason;
+      continue;
+    }
     state[name] = std::string(bytes.begin(), bytes.end());
   }
   return state;

@@ -11,6 +11,7 @@
 #include "io/replace_set.h"
 #include "name_strings.h"
 #include "package/engine_releases.h"
+#include "sets/package_set.h"
 
 namespace vantrel_cli {
 
@@ -138,7 +139,8 @@ CheckReport CheckPackage(const std::string& path, const std::string& searchedNam
   if (!vantrel::NativeFromUtf8(path, &native) ||
       !vantrel::ReadRegularFile(native, UINT32_MAX, &data, &reason)) {
     data.clear();
-    report.problem = "cannot read " + path + ": " + (reason.empty() ? "not a path" : reason);
+    report.problem = "cannot read " + path + ": " +
+                     (reason.empty() ? "not a path" : vantrel::WhyAlone(reason, native));
     return report;
   }
   report.size = data.size();

@@ -57,10 +57,17 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   InitConsole();
   InstallInterruptHandlers();
+  int status;
   try {
-    return Run(argc, argv);
+    status = Run(argc, argv);
   } catch (const std::exception& e) {  // out of memory, most likely; nothing was half-written
     ErrLine(std::string("stopped: ") + e.what());
     return 1;
   }
+  // A report nobody got (a closed pipe, a full disk) is a failure, whatever the verb.
+  if (OutFailed()) {
+    ErrLine("the standard output could not be written (a closed pipe or a full disk)");
+    if (status == 0) status = 1;
+  }
+  return status;
 }

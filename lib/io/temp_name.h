@@ -1,6 +1,7 @@
 // The name of an output's temporary file: the output's own path followed by
 // ".<process>-<thread>-<n>.vtmp", where n counts the attempts of one call to find a free name.
-// The process id in the name tells whether the rename that made it can still be running.
+// The numbers only keep the names of concurrent writers apart: whether a temporary's writer
+// still runs is told by its lock (temp_file.h), never by the process id.
 #ifndef VANTREL_PACKAGE_TEMP_NAME_H
 #define VANTREL_PACKAGE_TEMP_NAME_H
 

@@ -259,9 +259,6 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
       planned.push_back({WithExtension(outPath, file.extension),
                          GivenWithExtension(result.output, file.extension), &file});
     }
-  } else if (!second.companions.empty()) {
-    result.warnings.push_back(Quoted(second.given) +
-                              "'s companions are not copied (--no-companions)");
   }
   std::vector<NativePath> stale;
   for (const CompanionFile& old : FindCompanions(outPath, result.output)) {
