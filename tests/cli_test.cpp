@@ -656,7 +656,9 @@ TEST_F(Cli, DryRunWritesNothingAndExitsAsIfWritten) {
            " \"mods/Villain.uasset\": 2 names changed, \"new/Hero.uexp\" copied, "
            "\"new/Hero.ubulk\" copied\n"
            "line 3: would write \"new/Sidekick.uasset\" " +
-           kArrow + " \"new/Hero.uasset\": 0 names changed\n3 planned, 0 failed\n"},
+           kArrow +
+           " \"new/Hero.uasset\": not planned, it reads what an earlier line would write\n"
+           "3 planned, 0 failed\n"},
       {"a batch with a refused line",
        {"batch", "bad.txt", "--dry-run"},
        1,
@@ -680,9 +682,10 @@ TEST_F(Cli, JsonOneObjectPerRename) {
   const std::string written =
       "\"status\":\"ok\",\"dryRun\":false,\"written\":[\"out/Hero.uasset\",\"out/Hero.uexp\","
       "\"out/Hero.ubulk\"],\"copied\":[\"out/Hero.uexp\",\"out/Hero.ubulk\"],\"removed\":[\"out/"
-      "Hero.uptnl\"],\"changes\":[{\"entry\":0,\"from\":\"/Game/Characters/Villain\",\"to\":\"/"
+      "Hero.uptnl\"],\"changes\":[{\"entry\":0,\"before\":\"/Game/Characters/"
+      "Villain\",\"after\":\"/"
       "Game/Characters/Hero\"},{\"entry\":" +
-      villainEntry + ",\"from\":\"Villain\",\"to\":\"Hero\"}],\"leftovers\":[]";
+      villainEntry + ",\"before\":\"Villain\",\"after\":\"Hero\"}],\"leftovers\":[]";
   const std::string refused =
       "\"first\":\"mods/Hero.uasset\",\"second\":\"mods/Villain.uexp\",\"output\":\"x/"
       "Hero.uasset\","
@@ -1145,12 +1148,11 @@ TEST_F(CliBatch, OneThreadOrEightGiveTheSameFiles) {
       {"mods/Hero.uasset", "mods/Villain.uexp", "fail/Hero.uasset",
        "vantrel-rename: line 6: \"mods/Villain.uexp\" is a companion file"},
       {"mods/Sidekick.uasset", "fail/Hero.uasset", "fail/Sidekick.uasset",
-       "vantrel-rename: line 7: line 7 reads what line 6 writes, and that line failed; nothing "
-       "written"},
+       "vantrel-rename: line 7: reads what line 6 writes, and that line failed; nothing written"},
       {"mods/Hero.uasset", "mods/Villain.uasset", "dup/Hero.uasset",
-       "vantrel-rename: line 8: line 8 and line 9 write the same package set "},
+       "vantrel-rename: line 8: line 9 writes the same package set too "},
       {"mods/Sidekick.uasset", "mods/Villain.uasset", "dup/Hero.umap",
-       "vantrel-rename: line 9: line 9 and line 8 write the same package set "},
+       "vantrel-rename: line 9: line 8 writes the same package set too "},
   };
   std::string list;
   for (const Entry& e : entries) list += Line(e.first, e.second, e.output);
@@ -1173,7 +1175,10 @@ TEST_F(CliBatch, OneThreadOrEightGiveTheSameFiles) {
     fs::remove(P(copy + "/list.txt"));
     trees[k] = Tree(copy);
     outs[k] = run.out;
-    errs[k] = Replaced(run.err, copy, "COPY");
+    // The same but for the folder (in whatever letter case the messages show it).
+    std::string err = run.err;
+    for (char& ch : err) ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    errs[k] = Replaced(err, std::string("copy") + jobs[k], "copy");
     // Reports in list order.
     size_t at = 0;
     for (const Entry& e : entries) {
@@ -1244,14 +1249,17 @@ TEST_F(CliBatch, LinesWritingOneSetAreAllRefused) {
     EXPECT_EQ(Get(In("other/Hero.uasset")), Renamed(hero, villain).uasset) << c.what;
     if (c.conflict) {
       EXPECT_TRUE(
-          Contains(run.err, "vantrel-rename: line 1: line 1 and line 2 write the same package set"))
+          Contains(run.err, "vantrel-rename: line 1: line 2 writes the same package set too"))
           << c.what << "\n"
           << run.err;
       EXPECT_TRUE(
-          Contains(run.err, "vantrel-rename: line 2: line 2 and line 1 write the same package set"))
+          Contains(run.err, "vantrel-rename: line 2: line 1 writes the same package set too"))
           << c.what << "\n"
           << run.err;
       EXPECT_TRUE(Contains(run.out, "1 written, 2 failed\n")) << c.what << "\n" << run.out;
+      // The set is named in the letters its files have, not in a folded form of its own.
+      EXPECT_TRUE(Contains(run.err, "out/Hero") || Contains(run.err, "out\\Hero")) << c.what << "\n"
+                                                                                   << run.err;
       EXPECT_TRUE(Tree(In("out")) == before) << c.what;
     } else {
       EXPECT_TRUE(Contains(run.out, "3 written, 0 failed\n")) << c.what << "\n" << run.out;
@@ -1378,7 +1386,10 @@ TEST_F(CliBatch, AnInterruptStopsBetweenLines) {
     const std::string err = Text(Get(errFile));
     fs::remove(P(errFile));
     EXPECT_TRUE(WIFEXITED(wait) && WEXITSTATUS(wait) == 1) << sig << " " << wait;
-    EXPECT_TRUE(Contains(err, "stopped before line ")) << sig;
+    // One line for all the lines the stop kept from running.
+    EXPECT_TRUE(Contains(err, "vantrel-rename: stopped: ")) << sig << "\n" << err;
+    EXPECT_TRUE(Contains(err, " lines from line ")) << sig << "\n" << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << sig << "\n" << err;
     int fresh = 0, old = 0;
     for (int i = 0; i < count; ++i) {
       const auto set = Tree(In("sets/" + std::to_string(i) + "/" + deep));
@@ -1394,8 +1405,8 @@ TEST_F(CliBatch, AnInterruptStopsBetweenLines) {
     }
     EXPECT_GT(fresh, 0) << sig;
     EXPECT_GT(old, 0) << sig;
-    EXPECT_TRUE(
-        Contains(out, std::to_string(fresh) + " written, " + std::to_string(old) + " failed\n"))
+    EXPECT_TRUE(Contains(out, "\n" + std::to_string(fresh) + " written, 0 failed, " +
+                                  std::to_string(old) + " stopped\n"))
         << sig << "\n"
         << out.substr(out.size() > 200 ? out.size() - 200 : 0);
     EXPECT_EQ(Leftovers(root), std::vector<std::string>()) << sig;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #if !defined(_WIN32)
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -104,54 +105,76 @@ TEST(RenameSet, RefusesBeforeWriting) {
     std::string (*prepare)(const std::string& folder, std::string* first, std::string* second);
   };
   const Case cases[] = {
-      {"the .uexp given as the second package", SetStatus::kNotPackage,
-       [](const std::string& folder, std::string*, std::string* second) {
-         *second = folder + "/Villain.uexp";
-         return folder + "/out/Hero.uasset";
-       }},
-      {"the second's .uexp missing", SetStatus::kCompanionMissing,
-       [](const std::string& folder, std::string*, std::string*) {
-         vantrel_test::RemovePath(folder + "/Villain.uexp");
-         return folder + "/out/Hero.uasset";
-       }},
-      {"the second's .uexp a folder", SetStatus::kCompanionBad,
-       [](const std::string& folder, std::string*, std::string*) {
-         vantrel_test::RemovePath(folder + "/Villain.uexp");
-         vantrel_test::MakeFolder(folder + "/Villain.uexp");
-         return folder + "/out/Hero.uasset";
-       }},
-      {"the second's .uexp cut short", SetStatus::kCompanionBad,
-       [](const std::string& folder, std::string*, std::string*) {
-         Bytes uexp = vantrel_test::ReadFile(folder + "/Villain.uexp");
-         uexp.resize(uexp.size() / 2);
-         vantrel_test::WriteFile(folder + "/Villain.uexp", uexp);
-         return folder + "/out/Hero.uasset";
-       }},
-      {"an output that is not a package file", SetStatus::kOutputName,
-       [](const std::string& folder, std::string*, std::string*) {
-         return folder + "/out/Hero.uexp";
-       }},
-      {"a damaged second package", SetStatus::kDamaged,
-       [](const std::string& folder, std::string*, std::string*) {
-         Bytes uasset = vantrel_test::ReadFile(folder + "/Villain.uasset");
-         uasset.resize(uasset.size() * 3 / 4);
-         vantrel_test::WriteFile(folder + "/Villain.uasset", uasset);
-         return folder + "/out/Hero.uasset";
-       }},
-      {"a missing first package", SetStatus::kCannotRead,
-       [](const std::string& folder, std::string* first, std::string*) {
-         *first = folder + "/Nobody.uasset";
-         return folder + "/out/Hero.uasset";
-       }},
-      {"a first package of another engine layout", SetStatus::kOtherVersion,
-       [](const std::string& folder, std::string* first, std::string*) {
-         *first = Put(folder, "Old", Plan("4.14", "Old", 5));
-         return folder + "/out/Old.uasset";
-       }},
-      {"an output whose folder cannot be made", SetStatus::kCannotWrite,
-       [](const std::string& folder, std::string*, std::string*) {
-         return folder + "/out/Keep.uasset/Hero.uasset";  // Keep.uasset is a file
-       }},
+    {"the .uexp given as the second package", SetStatus::kNotPackage,
+     [](const std::string& folder, std::string*, std::string* second) {
+       *second = folder + "/Villain.uexp";
+       return folder + "/out/Hero.uasset";
+     }},
+    {"the second's .uexp missing", SetStatus::kCompanionMissing,
+     [](const std::string& folder, std::string*, std::string*) {
+       vantrel_test::RemovePath(folder + "/Villain.uexp");
+       return folder + "/out/Hero.uasset";
+     }},
+    {"the second's .uexp a folder", SetStatus::kCompanionBad,
+     [](const std::string& folder, std::string*, std::string*) {
+       vantrel_test::RemovePath(folder + "/Villain.uexp");
+       vantrel_test::MakeFolder(folder + "/Villain.uexp");
+       return folder + "/out/Hero.uasset";
+     }},
+#if !defined(_WIN32)
+    {"the second's .uexp a FIFO", SetStatus::kCompanionBad,
+     [](const std::string& folder, std::string*, std::string*) {
+       vantrel_test::RemovePath(folder + "/Villain.uexp");
+       mkfifo((folder + "/Villain.uexp").c_str(), 0600);
+       return folder + "/out/Hero.uasset";
+     }},
+    {"the second's .uexp a link that leads nowhere", SetStatus::kCompanionBad,
+     [](const std::string& folder, std::string*, std::string*) {
+       vantrel_test::RemovePath(folder + "/Villain.uexp");
+       return symlink("nowhere", (folder + "/Villain.uexp").c_str()) == 0
+                  ? folder + "/out/Hero.uasset"
+                  : std::string();
+     }},
+    {"the second's .uexp a device", SetStatus::kCompanionBad,
+     [](const std::string& folder, std::string*, std::string*) {
+       vantrel_test::RemovePath(folder + "/Villain.uexp");
+       return symlink("/dev/zero", (folder + "/Villain.uexp").c_str()) == 0
+                  ? folder + "/out/Hero.uasset"
+                  : std::string();
+     }},
+#endif
+    {"the second's .uexp cut short", SetStatus::kCompanionBad,
+     [](const std::string& folder, std::string*, std::string*) {
+       Bytes uexp = vantrel_test::ReadFile(folder + "/Villain.uexp");
+       uexp.resize(uexp.size() / 2);
+       vantrel_test::WriteFile(folder + "/Villain.uexp", uexp);
+       return folder + "/out/Hero.uasset";
+     }},
+    {"an output that is not a package file", SetStatus::kOutputName,
+     [](const std::string& folder, std::string*, std::string*) {
+       return folder + "/out/Hero.uexp";
+     }},
+    {"a damaged second package", SetStatus::kDamaged,
+     [](const std::string& folder, std::string*, std::string*) {
+       Bytes uasset = vantrel_test::ReadFile(folder + "/Villain.uasset");
+       uasset.resize(uasset.size() * 3 / 4);
+       vantrel_test::WriteFile(folder + "/Villain.uasset", uasset);
+       return folder + "/out/Hero.uasset";
+     }},
+    {"a missing first package", SetStatus::kCannotRead,
+     [](const std::string& folder, std::string* first, std::string*) {
+       *first = folder + "/Nobody.uasset";
+       return folder + "/out/Hero.uasset";
+     }},
+    {"a first package of another engine layout", SetStatus::kOtherVersion,
+     [](const std::string& folder, std::string* first, std::string*) {
+       *first = Put(folder, "Old", Plan("4.14", "Old", 5));
+       return folder + "/out/Old.uasset";
+     }},
+    {"an output whose folder cannot be made", SetStatus::kCannotWrite,
+     [](const std::string& folder, std::string*, std::string*) {
+       return folder + "/out/Keep.uasset/Hero.uasset";  // Keep.uasset is a file
+     }},
   };
   for (const Case& c : cases) {
     TempFolder folder;

@@ -28,8 +28,8 @@ std::string JsonChanges(const SetRenameResult& result) {
   for (const vantrel::ChangedName& change : result.changes) {
     list += (list.empty() ? "" : ",") + JsonObject()
                                             .Number("entry", change.entry)
-                                            .Text("from", change.before)
-                                            .Text("to", change.after)
+                                            .Text("before", change.before)
+                                            .Text("after", change.after)
                                             .Close();
   }
   return "[" + list + "]";
@@ -110,8 +110,13 @@ RenameReport ReportRename(const RenameTask& task, const SetRenameResult& result,
     return report;
   }
   if (result.status != SetStatus::kOk || options.quiet) return report;
+  // A dry run does not plan a line that reads what an earlier line would write (its warning
+  // says which): nothing is known of what it would change.
+  const std::string what = options.set.dryRun && result.written.empty()
+                               ? "not planned, it reads what an earlier line would write"
+                               : WhatChanged(result);
   report.out = prefix + (options.set.dryRun ? "would write " : "") + Quoted(result.output) +
-               " \u2190 " + Quoted(task.second) + ": " + WhatChanged(result) + "\n";
+               " \u2190 " + Quoted(task.second) + ": " + what + "\n";
   if (options.summary) report.out += SummaryLines(result);
   return report;
 }

@@ -66,7 +66,8 @@ class Runner {
 
 // The output file a line writes: a folder gets the first package's object name, which needs its
 // header; a line whose output cannot be named is left to fail when it runs.
-NativePath OutputFileOf(const BatchLine& line) {
+NativePath OutputFileOf(const BatchLine& line, std::string* shown) {
+  *shown = line.output;
   NativePath path;
   if (!NativeFromUtf8(line.output, &path)) return NativePath();
   const bool folder =
@@ -80,15 +81,17 @@ NativePath OutputFileOf(const BatchLine& line) {
   std::string named;
   if (!OutputFileFor(line.output, first, &named) || !NativeFromUtf8(named, &path))
     return NativePath();
+  *shown = named;
   return path;
 }
 
 void Runner::Plan() {
   const size_t n = lines_.size();
   std::map<NativePath, std::vector<size_t>> writers;  // output set -> lines
+  std::vector<std::string> shown(n);                  // each line's output file as given
   for (size_t i = 0; i < n; ++i) {
     LinePlan& plan = plans_[i];
-    const NativePath output = OutputFileOf(lines_[i]);
+    const NativePath output = OutputFileOf(lines_[i], &shown[i]);
     if (!output.empty()) plan.outputSet = SetKey(output);
     NativePath first, second;
     if (NativeFromUtf8(lines_[i].first, &first)) plan.firstSet = SetKey(first);
@@ -98,18 +101,17 @@ void Runner::Plan() {
   for (const auto& entry : writers) {
     if (entry.second.size() < 2) continue;
     for (size_t i : entry.second) {
-      std::string others;
+      std::string others, files = Quoted(shown[i]);
       for (size_t j : entry.second) {
         if (j == i) continue;
-        others += (others.empty() ? "" : ", ") + std::to_string(lines_[j].number);
+        others += (others.empty() ? "" : " and ") + std::to_string(lines_[j].number);
+        files += " and " + Quoted(shown[j]);
       }
       plans_[i].conflict = true;
-      plans_[i].conflictMessage = "line " + std::to_string(lines_[i].number) + " and line" +
-                                  (entry.second.size() > 2 ? "s " : " ") + others +
-                                  " write the same package set " +
-                                  Quoted(Utf8FromNative(entry.first)) +
-                                  " (one file, or files sharing companions); "
-                                  "none of them is written";
+      plans_[i].conflictMessage =
+          std::string(entry.second.size() > 2 ? "lines " : "line ") + others +
+          (entry.second.size() > 2 ? " write" : " writes") + " the same package set too (" + files +
+          ": one file, or files that share companions); none of these lines is written";
     }
   }
   // Each input: as it was at the start when it exists and some line writes its set; else it
@@ -165,7 +167,7 @@ SetRenameResult Runner::RunLine(size_t i) {
     const SetRenameResult& earlier = results_[static_cast<size_t>(plan.waitsFor)];
     if (earlier.status != SetStatus::kOk) {
       failure.status = SetStatus::kEarlierFailed;
-      failure.message = "line " + std::to_string(line.number) + " reads what line " +
+      failure.message = "reads what line " +
                         std::to_string(lines_[static_cast<size_t>(plan.waitsFor)].number) +
                         " writes, and that line failed; nothing written";
       return failure;
@@ -181,7 +183,7 @@ SetRenameResult Runner::RunLine(size_t i) {
   }
   if (options_.cancel != nullptr && options_.cancel->load()) {
     failure.status = SetStatus::kCancelled;
-    failure.message = "stopped before line " + std::to_string(line.number);
+    failure.message = "stopped before it started";
     return failure;
   }
   InputSet first, second;
