@@ -5,8 +5,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <atomic>
-
 #if defined(_WIN32)
 #include <windows.h>
 
@@ -19,8 +17,6 @@
 namespace vantrel_cli {
 
 namespace {
-
-std::atomic<unsigned> temporarySerial{0};
 
 // A UTF-8 path opened for binary reading, or nullptr with errno set.
 FILE* OpenToRead(const std::string& path) {
@@ -45,8 +41,6 @@ std::string SystemText(DWORD code) {
   }
   return result;
 }
-
-#else
 #endif
 
 }  // namespace
@@ -154,109 +148,6 @@ std::string Stem(const std::string& path) {
 
 std::string WithExtension(const std::string& path, const std::string& extension) {
   return FolderPart(path) + Stem(path) + extension;
-}
-
-std::string WhyNotWritable(const std::string& path) {
-  const Kind kind = KindOf(path);
-  if (kind == Kind::kFolder) return "a folder has that name";
-    // An existing file must be one that could be written (the library refuses others too).
-#if defined(_WIN32)
-  const DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
-  if (kind == Kind::kFile && attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & FILE_ATTRIBUTE_READONLY)) {
-    return "it is read-only";
-  }
-#else
-  if (kind == Kind::kFile && access(path.c_str(), W_OK) != 0) return "it is not writable";
-#endif
-  std::string folder = FolderPart(path);
-  if (folder.empty()) return std::string();
-  std::string reason;
-  if (KindOf(folder, nullptr, &reason) != Kind::kFolder) {
-    while (folder.size() > 1 && IsSeparator(folder.back())) folder.pop_back();
-    return "the folder " + folder + " does not exist";
-  }
-  return std::string();
-}
-
-std::string TemporaryBeside(const std::string& target) {
-#if defined(_WIN32)
-  const unsigned long process = GetCurrentProcessId();
-#else
-  const unsigned long process = static_cast<unsigned long>(getpid());
-#endif
-  return target + "." + std::to_string(process) + "-" + std::to_string(temporarySerial++) +
-         ".vrtmp";
-}
-
-bool MoveOver(const std::string& from, const std::string& to, std::string* reason) {
-#if defined(_WIN32)
-  if (!MoveFileExW(Utf8ToWide(from).c_str(), Utf8ToWide(to).c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    *reason = LastSystemError();
-    return false;
-  }
-  return true;
-#else
-  if (rename(from.c_str(), to.c_str()) != 0) {
-    *reason = LastSystemError();
-    return false;
-  }
-  std::string folder = FolderPart(to);
-  if (folder.empty()) folder = ".";
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    fsync(fd);
-    close(fd);
-  }
-  return true;
-#endif
-}
-
-void RemoveFile(const std::string& path) {
-#if defined(_WIN32)
-  DeleteFileW(Utf8ToWide(path).c_str());
-#else
-  unlink(path.c_str());
-#endif
-}
-
-std::string CurrentFolder() {
-#if defined(_WIN32)
-  wchar_t buffer[32768];
-  const DWORD n = GetCurrentDirectoryW(32768, buffer);
-  return n > 0 && n < 32768 ? WideToUtf8(std::wstring(buffer, n)) : std::string();
-#else
-  char buffer[4096];
-  return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
-#endif
-}
-
-std::string AbsolutePath(const std::string& path) {
-#if defined(_WIN32)
-  wchar_t buffer[32768];
-  const DWORD n = GetFullPathNameW(Utf8ToWide(path).c_str(), 32768, buffer, nullptr);
-  return n > 0 && n < 32768 ? WideToUtf8(std::wstring(buffer, n)) : path;
-#else
-  std::string joined = !path.empty() && path[0] == '/' ? path : CurrentFolder() + "/" + path;
-  // Lexical clean-up: drop "." parts, let ".." take away the part before it.
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= joined.size()) {
-    size_t end = joined.find('/', start);
-    if (end == std::string::npos) end = joined.size();
-    const std::string part = joined.substr(start, end - start);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    start = end + 1;
-  }
-  std::string result;
-  for (const std::string& part : parts) result += "/" + part;
-  return result.empty() ? "/" : result;
-#endif
 }
 
 }  // namespace vantrel_cli

@@ -32,23 +32,6 @@ std::string Stem(const std::string& path);
 // The path with its file name's last extension replaced (extension with its dot).
 std::string WithExtension(const std::string& path, const std::string& extension);
 
-// Why a file cannot be written at path: its folder is missing, a folder stands there, or the
-// file there is read-only.
-// Empty when nothing is known against it.
-std::string WhyNotWritable(const std::string& path);
-
-// A name beside target for a temporary that no other process or thread uses.
-std::string TemporaryBeside(const std::string& target);
-
-// Moves from over to in one step (to may exist) and makes the move durable.
-bool MoveOver(const std::string& from, const std::string& to, std::string* reason);
-
-void RemoveFile(const std::string& path);
-
-// The current folder, and a path made absolute and free of "." and ".." parts.
-std::string CurrentFolder();
-std::string AbsolutePath(const std::string& path);
-
 bool IsSeparator(char c);
 
 // The reason of the last failed system call, in the system's words.
