@@ -3,6 +3,7 @@
 #include "base/utf.h"
 #include "files.h"
 #include "identity_facts.h"
+#include "package/damage.h"
 #include "package/identity_rename.h"
 
 namespace vantrel_cli {
@@ -101,15 +102,18 @@ PlanReport PlanRename(const CheckReport& firstReport, const PackageRead& first,
       return plan;
     }
   }
-  // The library looks at the second package's header first: a package it does not recognise
-  // it renames at the fixed positions instead.
+  // The second package's header first: a damaged one is refused everywhere; a file of no
+  // known layout only the exports rename, at the fixed positions.
   if (!second.header.recognised) {
+    const bool damaged = vantrel::KindOfHeader(second.header) != vantrel::HeaderKind::kOtherFile;
     Refuse(&plan, "secondHeader", "second",
            "the header of " + plan.second +
-               " is not recognised: no rename by identity (the library "
-               "renames such a package at the fixed positions of a cooked 4.14 package, sound only "
-               "for "
-               "names of equal length)");
+               (damaged ? " names a known layout but does not read whole: it is damaged, and "
+                          "every rename refuses it"
+                        : " is not of a layout the library knows: no rename by identity (the "
+                          "program refuses it; the exports rename such a file at the fixed "
+                          "positions of a cooked 4.14 package, sound only for names of equal "
+                          "length)"));
     return plan;
   }
   if (!first.header.recognised) {
