@@ -52,17 +52,17 @@ std::vector<std::string> Split(const std::string& list) {
 }
 
 // One replacement of the set FOLDER/STEM with the given files; true when it succeeded.
-bool Replace(const std::string& folder, const std::string& stem, const vantrel_test::SetSpec& spec,
-             bool backup) {
+bool Replace(const std::string& folder, const std::string& stem,
+             const vantrel_test::WrittenSet& written, bool backup) {
   const NativePath nativeFolder = vantrel::FolderOf(Native(folder + stem));
   std::vector<std::unique_ptr<vantrel::TempFile>> files;
   vantrel::SetReplacement set;
   set.folder = nativeFolder;
   set.stem = vantrel::NameOf(Native(folder + stem));
   set.backup = backup;
-  for (const std::string& extension : spec.files) {
+  for (const std::string& extension : written.files) {
     files.push_back(std::make_unique<vantrel::TempFile>());
-    const std::string content = vantrel_test::SetFileContent(spec.tag, extension);
+    const std::string content = vantrel_test::SetFileContent(written.tag, extension);
     std::string reason;
     if (!files.back()->Create(Native(folder + stem + extension), &reason) ||
         !files.back()->Write(content.data(), content.size(), &reason) ||
@@ -72,7 +72,7 @@ bool Replace(const std::string& folder, const std::string& stem, const vantrel_t
     }
     set.files.push_back(files.back().get());
   }
-  for (const std::string& extension : spec.removed) {
+  for (const std::string& extension : written.removed) {
     set.remove.push_back(vantrel::NameOf(Native(folder + stem + extension)));
   }
   const vantrel::ReplaceResult result =
@@ -88,8 +88,8 @@ int Run(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "replace" && argc == 9) {
     vantrel::step_hook::KillAtStep(static_cast<unsigned>(atoi(argv[5])));
-    const vantrel_test::SetSpec spec{argv[4], Split(argv[7]), Split(argv[8])};
-    return Replace(argv[2], argv[3], spec, argv[6][0] == '1') ? 0 : 1;
+    const vantrel_test::WrittenSet written{argv[4], Split(argv[7]), Split(argv[8])};
+    return Replace(argv[2], argv[3], written, argv[6][0] == '1') ? 0 : 1;
   }
   if (mode == "finish" && argc == 5) {
     vantrel::step_hook::KillAtStep(static_cast<unsigned>(atoi(argv[4])));

@@ -17,7 +17,7 @@ inline const std::vector<std::string>& SetExtensions() {
 
 // What a replacement writes: its tag, the extensions of its files in the order they are
 // moved, and the extensions of the old files it removes.
-struct SetSpec {
+struct WrittenSet {
   std::string tag;
   std::vector<std::string> files;
   std::vector<std::string> removed;
@@ -34,14 +34,14 @@ inline std::string SetFileContent(const std::string& tag, const std::string& ext
 
 // The set that writer w writes in a round: always the .uasset and .uexp, the .ubulk and the
 // .uptnl as the writer's number says; the extensions it lacks are removed.
-inline SetSpec WriterSet(int writer, int round) {
-  SetSpec spec;
-  spec.tag = "writer " + std::to_string(writer) + " round " + std::to_string(round);
-  spec.files.push_back(".uexp");
-  (writer % 4 == 0 || writer % 4 == 2 ? spec.files : spec.removed).push_back(".ubulk");
-  (writer % 4 == 0 || writer % 4 == 3 ? spec.files : spec.removed).push_back(".uptnl");
-  spec.files.push_back(".uasset");
-  return spec;
+inline WrittenSet WriterSet(int writer, int round) {
+  WrittenSet set;
+  set.tag = "writer " + std::to_string(writer) + " round " + std::to_string(round);
+  set.files.push_back(".uexp");
+  (writer % 4 == 0 || writer % 4 == 2 ? set.files : set.removed).push_back(".ubulk");
+  (writer % 4 == 0 || writer % 4 == 3 ? set.files : set.removed).push_back(".uptnl");
+  set.files.push_back(".uasset");
+  return set;
 }
 
 }  // namespace vantrel_test

@@ -38,8 +38,8 @@ namespace {
 
 using vantrel::NativePath;
 using vantrel_test::SetFileContent;
-using vantrel_test::SetSpec;
 using vantrel_test::TempFolder;
+using vantrel_test::WrittenSet;
 
 // The exit status of a writer that the step hook ended (io/step_hook.h).
 constexpr int kKilled = 86;
@@ -197,10 +197,10 @@ std::string Joined(const std::vector<std::string>& extensions) {
   return list.empty() ? "-" : list;
 }
 
-// Runs a writer of spec into the set Hero of folder, ended at step kill (0: never).
-int RunWriter(const TempFolder& folder, const SetSpec& spec, unsigned kill, bool backup) {
-  return RunChild({"replace", folder / "", "Hero", spec.tag, std::to_string(kill),
-                   backup ? "1" : "0", Joined(spec.files), Joined(spec.removed)});
+// Runs a writer of `set` into the set Hero of folder, ended at step kill (0: never).
+int RunWriter(const TempFolder& folder, const WrittenSet& set, unsigned kill, bool backup) {
+  return RunChild({"replace", folder / "", "Hero", set.tag, std::to_string(kill),
+                   backup ? "1" : "0", Joined(set.files), Joined(set.removed)});
 }
 
 // The old set, and files beside it that no replacement of Hero may touch: another stem that
@@ -218,7 +218,7 @@ FolderState OldState(bool backup) {
 }
 
 // The new set lacks the .ubulk of the old one and adds a .uptnl.
-const SetSpec kNewSet = {"new", {".uexp", ".uptnl", ".uasset"}, {".ubulk"}};
+const WrittenSet kNewSet = {"new", {".uexp", ".uptnl", ".uasset"}, {".ubulk"}};
 
 FolderState NewState(bool backup) {
   FolderState state = OldState(backup);
@@ -259,7 +259,7 @@ FolderState AfterKill(const Table& table, unsigned kill) {
 // new one, never a mix, and nothing else left. The last k of each table is past the last step:
 // the writer then exits normally, which tells that the table counts every step.
 TEST(ReplaceSet, AWriterKilledAtAnyStepLeavesTheOldSetOrTheNew) {
-  const SetSpec third = {"third", {".uasset"}, {}};
+  const WrittenSet third = {"third", {".uasset"}, {}};
   for (const Table& table : kTables) {
     for (const bool nextWriter : {false, true}) {
       for (unsigned kill = 1; kill <= table.steps + 1; ++kill) {
@@ -379,13 +379,13 @@ testing::AssertionResult IsOneWritersSet(const FolderState& state) {
   if (sscanf(set.begin()->second.c_str(), "writer %d round %d", &writer, &round) != 2) {
     return testing::AssertionFailure() << "not a writer's file: " << set.begin()->first;
   }
-  const SetSpec spec = vantrel_test::WriterSet(writer, round);
+  const WrittenSet written = vantrel_test::WriterSet(writer, round);
   FolderState expected;
-  for (const std::string& e : spec.files) expected[e] = SetFileContent(spec.tag, e);
+  for (const std::string& e : written.files) expected[e] = SetFileContent(written.tag, e);
   if (set != expected) {
     std::string found;
     for (const auto& f : set) found += " " + f.first + "(" + f.second.substr(0, 20) + ")";
-    return testing::AssertionFailure() << "not the whole set of " << spec.tag << ":" << found;
+    return testing::AssertionFailure() << "not the whole set of " << written.tag << ":" << found;
   }
   return testing::AssertionSuccess();
 }
