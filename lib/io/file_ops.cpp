@@ -3,16 +3,31 @@
 
 #include <new>
 
+#include "io/reason.h"
+
 namespace vantrel {
+
+bool RegularFile::ReadAt(uint64_t offset, char* bytes, uint64_t count, std::string* reason) {
+  while (count > 0) {
+    uint64_t got = 0;
+    if (!ReadSome(offset, bytes, count, &got, reason)) return false;
+    if (got == 0) {
+      Say(reason, Because(path_, "shorter than its size"));
+      return false;
+    }
+    offset += got;
+    bytes += got;
+    count -= got;
+  }
+  return true;
+}
 
 bool ReadRegularFile(const NativePath& path, uint64_t maxSize, std::vector<char>* bytes,
                      std::string* reason) {
   RegularFile file;
   if (!file.Open(path, reason)) return false;
   if (file.size() > maxSize) {
-    if (reason != nullptr) {
-      *reason = Utf8FromNative(path) + ": larger than " + std::to_string(maxSize) + " bytes";
-    }
+    Say(reason, Because(path, "larger than " + std::to_string(maxSize) + " bytes"));
     return false;
   }
   bytes->resize(static_cast<size_t>(file.size()));

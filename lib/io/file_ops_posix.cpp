@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "io/file_ops.h"
+#include "io/reason.h"
 
 namespace vantrel {
 
@@ -19,12 +20,6 @@ const char* KindName(mode_t mode) {
   if (S_ISSOCK(mode)) return "a socket";
   if (S_ISDIR(mode)) return "a folder";
   return "not a regular file";
-}
-
-std::string Because(const NativePath& path, const std::string& why) { return path + ": " + why; }
-
-void Say(std::string* reason, const std::string& text) {
-  if (reason != nullptr) *reason = text;
 }
 
 }  // namespace
@@ -107,21 +102,6 @@ bool RegularFile::ReadSome(uint64_t offset, char* bytes, uint64_t count, uint64_
     *got = static_cast<uint64_t>(read);
     return true;
   }
-}
-
-bool RegularFile::ReadAt(uint64_t offset, char* bytes, uint64_t count, std::string* reason) {
-  while (count > 0) {
-    uint64_t got = 0;
-    if (!ReadSome(offset, bytes, count, &got, reason)) return false;
-    if (got == 0) {
-      Say(reason, Because(path_, "shorter than its size"));
-      return false;
-    }
-    offset += got;
-    bytes += got;
-    count -= got;
-  }
-  return true;
 }
 
 bool MoveReplacing(const NativePath& from, const NativePath& to, std::string* reason) {

@@ -7,20 +7,13 @@
 #include "base/utf.h"
 #include "io/file_lock.h"
 #include "io/file_ops.h"
+#include "io/reason.h"
 
 namespace vantrel {
 
 namespace {
 
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-std::string Because(const NativePath& path, const std::string& why) {
-  return Utf8FromNative(path) + ": " + why;
-}
-
-void Say(std::string* reason, const std::string& text) {
-  if (reason != nullptr) *reason = text;
-}
 
 bool IsDevicePath(const NativePath& path) { return path.compare(0, 4, L"\\\\.\\") == 0; }
 
@@ -143,21 +136,6 @@ bool RegularFile::ReadSome(uint64_t offset, char* bytes, uint64_t count, uint64_
     return false;
   }
   *got = read;
-  return true;
-}
-
-bool RegularFile::ReadAt(uint64_t offset, char* bytes, uint64_t count, std::string* reason) {
-  while (count > 0) {
-    uint64_t got = 0;
-    if (!ReadSome(offset, bytes, count, &got, reason)) return false;
-    if (got == 0) {
-      Say(reason, Because(path_, "shorter than its size"));
-      return false;
-    }
-    offset += got;
-    bytes += got;
-    count -= got;
-  }
   return true;
 }
 

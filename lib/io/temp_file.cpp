@@ -20,6 +20,7 @@
 
 #include "io/file_lock.h"
 #include "io/file_ops.h"
+#include "io/reason.h"
 #include "io/size_hook.h"
 #include "io/temp_name.h"
 
@@ -45,14 +46,6 @@ namespace {
 // as long as it takes to check and remove it.
 constexpr unsigned kCreateLockWaitMilliseconds = 10000;
 constexpr unsigned kNameAttempts = 100;
-
-void Say(std::string* reason, const std::string& text) {
-  if (reason != nullptr) *reason = text;
-}
-
-std::string Because(const NativePath& path, const std::string& why) {
-  return Utf8FromNative(path) + ": " + why;
-}
 
 // A target of the set named stem: stem and one extension ("Hero.uasset"), or such a name's
 // backup ("Hero.uasset.bak").
