@@ -70,10 +70,7 @@ NativePath OutputFileOf(const BatchLine& line, std::string* shown) {
   *shown = line.output;
   NativePath path;
   if (!NativeFromUtf8(line.output, &path)) return NativePath();
-  const bool folder =
-      KindOf(path) == FileKind::kFolder ||
-      (!line.output.empty() && (line.output.back() == '/' || line.output.back() == '\\'));
-  if (!folder) return path;
+  if (!NamesAFolder(line.output, path)) return path;
   InputSet first;
   SetStatus status;
   std::string message;

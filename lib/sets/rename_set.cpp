@@ -172,9 +172,7 @@ bool ResolveOutput(const std::string& given, const PackageIdentity& first,
                    const NativePath& firstPath, std::string* output, NativePath* path) {
   *output = given;
   if (!NativeFromUtf8(given, path)) return false;
-  const bool folder = KindOf(*path) == FileKind::kFolder ||
-                      (!given.empty() && (given.back() == '/' || given.back() == '\\'));
-  if (!folder) return true;
+  if (!NamesAFolder(given, *path)) return true;
   std::string name = Utf8FromUtf16(first.objectName) + Utf8FromNative(ExtensionOf(firstPath));
   const char last = given.back();
   *output = given + (last == '/' || last == '\\' ? "" : "/") + name;
@@ -182,6 +180,11 @@ bool ResolveOutput(const std::string& given, const PackageIdentity& first,
 }
 
 }  // namespace
+
+bool NamesAFolder(const std::string& output, const NativePath& path) {
+  return KindOf(path) == FileKind::kFolder ||
+         (!output.empty() && (output.back() == '/' || output.back() == '\\'));
+}
 
 bool OutputFileFor(const std::string& output, const InputSet& first, std::string* file) {
   PackageHeader header;

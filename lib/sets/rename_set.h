@@ -56,6 +56,10 @@ struct SetRenameResult {
 SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const std::string& output,
                           const SetRenameOptions& options);
 
+// True when output (as given, UTF-8; path its native form) names a folder: an existing one, or
+// a path ending in a separator.
+bool NamesAFolder(const std::string& output, const NativePath& path);
+
 // The output package file for output as given: itself, or for a folder (an existing one, or a
 // path ending in a separator) the file in it named after the first package's object name with
 // the first package's extension. False when the first package's identity cannot be read then.
