@@ -1,8 +1,12 @@
 #include "batch_list.h"
 
+#include <stdint.h>
 #include <stdio.h>
 
 #include "files.h"
+#include "io/file_ops.h"
+#include "io/native_path.h"
+#include "sets/package_set.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -252,12 +256,23 @@ BatchList ParseBatchList(const std::string& name, const std::string& bytes) {
 }
 
 bool ReadBatchListFile(const std::string& path, BatchList* list, std::string* error) {
+  vantrel::NativePath native;
   std::string reason;
-  const Kind kind = KindOf(path, nullptr, &reason);
-  if (kind == Kind::kFolder) reason = "it is a folder";
   std::vector<char> bytes;
-  if (kind != Kind::kFile || !ReadWhole(path, &bytes, &reason)) {
-    *error = "cannot read the list " + path + ": " + reason;
+  if (!vantrel::NativeFromUtf8(path, &native)) {
+    reason = "not a path";
+  } else {
+    switch (vantrel::KindOf(native, nullptr, &reason)) {
+      case vantrel::FileKind::kFolder: reason = "it is a folder"; break;
+      case vantrel::FileKind::kOther: reason = "not a regular file"; break;
+      case vantrel::FileKind::kMissing:
+      case vantrel::FileKind::kRegular:
+        if (vantrel::ReadRegularFile(native, UINT64_MAX, &bytes, &reason)) reason.clear();
+        break;
+    }
+  }
+  if (!reason.empty()) {
+    *error = "cannot read the list " + path + ": " + vantrel::WhyAlone(reason, native);
     return false;
   }
   *list = ParseBatchList(path, std::string(bytes.begin(), bytes.end()));

@@ -83,8 +83,9 @@ void CheckExportData(const vantrel::PackageHeader& header, const std::vector<cha
   std::vector<char> tail;
   std::string reason;
   bool tagged = false;
-  if (uexp->size >= 4 && ReadRange(uexp->path, uexp->size - 4, 4, &tail, &reason) &&
-      tail.size() == 4) {
+  vantrel::NativePath uexpPath;
+  if (uexp->size >= 4 && vantrel::NativeFromUtf8(uexp->path, &uexpPath) &&
+      vantrel::ReadFileRange(uexpPath, uexp->size - 4, 4, &tail, &reason) && tail.size() == 4) {
     tagged = memcmp(tail.data(), kPackageTag, 4) == 0;
   }
   const uint64_t dataEnd = tagged ? whole - 4 : whole;
@@ -129,15 +130,16 @@ CheckReport CheckPackage(const std::string& path, const std::string& searchedNam
   data.clear();
   std::string reason;
   uint64_t fileSize = 0;
-  if (KindOf(path, &fileSize) == Kind::kFile && fileSize >= (uint64_t{1} << 32)) {
+  vantrel::NativePath native;
+  const bool named = vantrel::NativeFromUtf8(path, &native);
+  if (named && vantrel::KindOf(native, &fileSize) == vantrel::FileKind::kRegular &&
+      fileSize >= (uint64_t{1} << 32)) {
     report.problem = "cannot read " + path + ": it is 4 GiB or larger";
     return report;
   }
   // Only a regular file is read: a FIFO or a device is refused at once, never waited on or
   // read without end.
-  vantrel::NativePath native;
-  if (!vantrel::NativeFromUtf8(path, &native) ||
-      !vantrel::ReadRegularFile(native, UINT32_MAX, &data, &reason)) {
+  if (!named || !vantrel::ReadRegularFile(native, UINT32_MAX, &data, &reason)) {
     data.clear();
     report.problem = "cannot read " + path + ": " +
                      (reason.empty() ? "not a path" : vantrel::WhyAlone(reason, native));
