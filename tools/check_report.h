@@ -1,56 +1,26 @@
-// What a modder needs to know about a package before swapping it: whether it is a sound package
-// (its header reads as consistent, the export data against the .uexp included: package format,
-// section 6), its layout and companions, and beside that its identity as the library's rename
-// reads it, whether the library's search finds its file name, and how a rename moves its offsets.
+// The check verb's report on a package: the library's check of the package and its set
+// (sets/package_check.h), and beside it how the seven-export library's search and rename would
+// treat the file: whether the search finds its file name, and whether a rename moves its offsets.
 #ifndef VANTREL_TOOLS_CHECK_REPORT_H
 #define VANTREL_TOOLS_CHECK_REPORT_H
 
-#include <stdint.h>
+#include <stddef.h>
 
 #include <string>
-#include <vector>
 
-#include "companions.h"
-#include "identity_facts.h"
-#include "package/header.h"
-#include "package/identity.h"
+#include "sets/package_check.h"
 
 namespace vantrel_cli {
 
-enum class Verdict { kConsistent, kInconsistent, kUnreadable };
+using vantrel::FoundCompanion;
+using vantrel::IdentityFacts;
+using vantrel::PackageRead;
+using vantrel::Verdict;
 
-struct CheckReport {
-  std::string path;
-  Verdict verdict = Verdict::kUnreadable;
-  std::string problem;  // the first problem found, or why the file cannot be read
-  uint64_t problemAt = 0;
-  bool problemHasPosition = false;
-  std::string problemFile;  // the file the position counts in (the .uasset or the .uexp)
-
-  uint64_t size = 0;
-  bool tagged = false;
-  int32_t legacyFileVersion = 0;
-  bool versioned = false;
-  int32_t fileVersionUE4 = 0, fileVersionUE5 = 0;
-  std::string releases;        // "4.14", "4.16-4.27"; empty when no layout fits
-  std::string objectVersions;  // "UE4 508-509", "UE4 522, UE5 1009-1013"
-  bool layoutKnown = false;    // at least one layout fits
-  bool cooked = false;
-  bool split = false;
-  std::vector<Companion> companions;
-
-  IdentityFacts identity;  // apart from the verdict: a sound package may have none
-
+struct CheckReport : vantrel::PackageCheck {
   std::string searchedName;  // the name the library's search looks for
   size_t searchHits = 0;     // the strings holding it; the library's rename needs two
   bool headerShift = false;  // a rename moves the offsets read from the header
-};
-
-// The package as the check read it, for a rename plan made from it (check --as).
-struct PackageRead {
-  std::vector<char> data;
-  vantrel::PackageHeader header{};
-  vantrel::PackageIdentity identity{};  // read when header.recognised
 };
 
 // Checks the package at path (UTF-8); searchedName is the name the library would search

@@ -164,7 +164,7 @@ std::string ReportJsonObject(const CheckReport& report) {
   object.Bool("cooked", report.cooked);
   object.Bool("split", report.split);
   std::string companions = "[";
-  for (const Companion& companion : report.companions) {
+  for (const FoundCompanion& companion : report.companions) {
     if (companions.size() > 1) companions += ",";
     companions += JsonObject()
                       .Text("path", companion.path)

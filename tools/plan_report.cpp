@@ -2,7 +2,7 @@
 
 #include "base/utf.h"
 #include "files.h"
-#include "identity_facts.h"
+#include "package/identity_facts.h"
 #include "package/damage.h"
 #include "package/identity_rename.h"
 
@@ -41,16 +41,18 @@ void DescribeRefusal(const vantrel::IdentityPlan& made, const PlanReport& report
   switch (made.refusal) {
     case vantrel::RenameRefusal::kNone: break;
     case vantrel::RenameRefusal::kFirstIdentity:
-      Refuse(plan, "firstIdentity", "first",
-             "the identity of " + report.first + " cannot be read: " +
-                 IdentityProblemWords(made.problem, first.identity, first.header.packageNameAt != 0,
-                                      Stem(report.first)));
+      Refuse(
+          plan, "firstIdentity", "first",
+          "the identity of " + report.first + " cannot be read: " +
+              vantrel::IdentityProblemWords(made.problem, first.identity,
+                                            first.header.packageNameAt != 0, Stem(report.first)));
       break;
     case vantrel::RenameRefusal::kSecondIdentity:
-      Refuse(plan, "secondIdentity", "second",
-             "the identity of " + report.second + " cannot be read: " +
-                 IdentityProblemWords(made.problem, second.identity,
-                                      second.header.packageNameAt != 0, Stem(report.second)));
+      Refuse(
+          plan, "secondIdentity", "second",
+          "the identity of " + report.second + " cannot be read: " +
+              vantrel::IdentityProblemWords(made.problem, second.identity,
+                                            second.header.packageNameAt != 0, Stem(report.second)));
       break;
     case vantrel::RenameRefusal::kNameTaken:
       Refuse(plan, "nameTaken", "second",

@@ -1,8 +1,8 @@
 // A package's identity as the library's rename reads it (package/identity.h): its own path, its
-// object name and its own names, in UTF-8 for the check's text and JSON, and when it has none
-// that a rename can take, why, in words.
-#ifndef VANTREL_TOOLS_IDENTITY_FACTS_H
-#define VANTREL_TOOLS_IDENTITY_FACTS_H
+// object name and its own names, in UTF-8 for reports, and when it has none that a rename can
+// take, why, in words.
+#ifndef VANTREL_PACKAGE_IDENTITY_FACTS_H
+#define VANTREL_PACKAGE_IDENTITY_FACTS_H
 
 #include <stdint.h>
 
@@ -12,7 +12,7 @@
 #include "package/header.h"
 #include "package/identity.h"
 
-namespace vantrel_cli {
+namespace vantrel {
 
 struct IdentityFacts {
   std::string path;                   // the own path; empty when none was found
@@ -33,16 +33,15 @@ IdentityFacts UnreadIdentity();
 
 // The identity `id` read from data (recognised header `header`); fileStem as given to
 // ReadIdentity, for the words of a problem.
-IdentityFacts FactsOf(const char* data, const vantrel::PackageHeader& header,
-                      const vantrel::PackageIdentity& id, const std::string& fileStem);
+IdentityFacts FactsOf(const char* data, const PackageHeader& header, const PackageIdentity& id,
+                      const std::string& fileStem);
 
 // An identity problem for programs ("noOwnPath") and in words ("no name is its own package
 // path ..."); ue5: the package's path comes from its summary.
-const char* IdentityProblemKind(vantrel::IdentityProblem problem);
-std::string IdentityProblemWords(vantrel::IdentityProblem problem,
-                                 const vantrel::PackageIdentity& id, bool ue5,
+const char* IdentityProblemKind(IdentityProblem problem);
+std::string IdentityProblemWords(IdentityProblem problem, const PackageIdentity& id, bool ue5,
                                  const std::string& fileStem);
 
-}  // namespace vantrel_cli
+}  // namespace vantrel
 
 #endif
