@@ -1,6 +1,7 @@
 #include "io/file_lock.h"
 
 #include "io/file_ops.h"
+#include "io/file_status.h"
 #include "io/temp_file.h"
 #include "io/temp_name.h"
 
@@ -175,7 +176,7 @@ uint64_t NowMilliseconds() { return GetTickCount64(); }
 
 bool StillNamedBy(FileHandle file, const NativePath& path) {
   struct stat open, named;
-  return fstat(file, &open) == 0 && open.st_nlink > 0 && lstat(path.c_str(), &named) == 0 &&
+  return StatOpenFile(file, &open) && open.st_nlink > 0 && StatName(path.c_str(), &named) &&
          open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
@@ -192,7 +193,7 @@ FileHandle OpenForLock(const NativePath& path) {
   if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_RDONLY | flags);
   if (fd < 0) return NoFile();
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (!StatOpenFile(fd, &info) || !S_ISREG(info.st_mode)) {
     close(fd);
     return NoFile();
   }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "io/file_ops.h"
+#include "io/file_status.h"
 #include "io/reason.h"
 
 namespace vantrel {
@@ -40,10 +41,10 @@ std::string LastSystemError() {
 FileKind KindOf(const NativePath& path, uint64_t* size, std::string* reason) {
   struct stat info;
   if (path.empty()) return FileKind::kMissing;
-  if (stat(path.c_str(), &info) != 0) {
+  if (!StatPath(path.c_str(), &info)) {
     const int error = errno;
     struct stat link;
-    if ((error == ENOENT || error == ENOTDIR) && lstat(path.c_str(), &link) != 0) {
+    if ((error == ENOENT || error == ENOTDIR) && !StatName(path.c_str(), &link)) {
       return FileKind::kMissing;
     }
     if (error == ENOENT) {
@@ -78,7 +79,7 @@ bool RegularFile::Open(const NativePath& path, std::string* reason) {
     return false;
   }
   struct stat info;
-  if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+  if (!StatOpenFile(fd_, &info) || !S_ISREG(info.st_mode) || info.st_size < 0) {
     Say(reason, Because(path, S_ISREG(info.st_mode) ? LastSystemError() : KindName(info.st_mode)));
     close(fd_);
     fd_ = -1;
@@ -146,13 +147,13 @@ void FlushFolder(const NativePath& folder) {
 // require. The probe neither truncates nor changes the file.
 std::string WhyNotReplaceable(const NativePath& path) {
   struct stat info;
-  if (stat(path.c_str(), &info) != 0) {
+  if (!StatPath(path.c_str(), &info)) {
     return errno == ENOENT ? std::string() : LastSystemError();
   }
   if (!S_ISREG(info.st_mode)) return KindName(info.st_mode);
   const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return LastSystemError();
-  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const bool regular = StatOpenFile(fd, &info) && S_ISREG(info.st_mode);
   close(fd);
   return regular ? std::string() : std::string("not a regular file");
 }

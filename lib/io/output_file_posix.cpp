@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "io/file_status.h"
 #include "io/output_file.h"
 
 namespace vantrel {
@@ -22,11 +23,11 @@ bool OutputTargetPath(const char* target, NativePath* path) {
 // changes the file.
 bool OutputTargetReplaceable(const NativePath& target) {
   struct stat info;
-  if (stat(target.c_str(), &info) != 0) return errno == ENOENT;
+  if (!StatPath(target.c_str(), &info)) return errno == ENOENT;
   if (!S_ISREG(info.st_mode)) return false;
   const int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return false;
-  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const bool regular = StatOpenFile(fd, &info) && S_ISREG(info.st_mode);
   close(fd);
   return regular;
 }

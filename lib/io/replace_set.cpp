@@ -7,6 +7,7 @@
 
 #include "base/utf.h"
 #include "io/file_ops.h"
+#include "io/file_status.h"
 #include "io/stem_lock.h"
 #include "io/step_hook.h"
 #include "io/temp_name.h"
@@ -276,19 +277,14 @@ bool IsPlainFile(const NativePath& path) {
          (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
 #else
   struct stat info;
-  return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return StatName(path.c_str(), &info) && S_ISREG(info.st_mode);
 #endif
 }
 
 // A second link to source under a temporary's name of target; empty when none can be made.
 NativePath LinkAsTemporary(const NativePath& source, const NativePath& target) {
   if (!IsPlainFile(source)) return NativePath();
-#if defined(_WIN32)
-  const unsigned long process = GetCurrentProcessId(), thread = GetCurrentThreadId();
-#else
-  const unsigned long process = static_cast<unsigned long>(getpid());
-  const unsigned long thread = static_cast<unsigned long>(gettid());
-#endif
+  const unsigned long process = ProcessNumber(), thread = ThreadNumber();
   for (unsigned int attempt = 0; attempt < 100; ++attempt) {
     char suffix[kTempSuffixRoom];
     FormatTempSuffix(suffix, process, thread, attempt);

@@ -11,6 +11,7 @@
 
 #include "io/file_lock.h"
 #include "io/file_ops.h"
+#include "io/file_status.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -52,7 +53,7 @@ FileHandle OpenOrCreate(const NativePath& path, bool* retry) {
   if (fd < 0) return NoFile();
   // The open file's type, not the name's: the name may be gone already (its holder released).
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (!StatOpenFile(fd, &info) || !S_ISREG(info.st_mode)) {
     close(fd);
     errno = EINVAL;
     return NoFile();

@@ -69,9 +69,6 @@ void SweepOne(const NativePath& path) {
 
 #if defined(_WIN32)
 
-unsigned long ProcessNumber() { return GetCurrentProcessId(); }
-unsigned long ThreadNumber() { return GetCurrentThreadId(); }
-
 // Shares every access (the header says why); FILE_FLAG_OPEN_REPARSE_POINT: a link that took
 // the name is never followed.
 HANDLE CreateNew(const NativePath& path) {
@@ -118,15 +115,6 @@ void ListNames(const NativePath& folder, std::vector<NativePath>* names) {
 }
 
 #else
-
-unsigned long ProcessNumber() { return static_cast<unsigned long>(getpid()); }
-unsigned long ThreadNumber() {
-#if defined(__linux__)
-  return static_cast<unsigned long>(syscall(SYS_gettid));
-#else
-  return 0;
-#endif
-}
 
 int CreateNew(const NativePath& path) {
   return open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
@@ -199,6 +187,21 @@ bool ParseTemporaryName(const NativePath& name, NativePath* targetName, unsigned
 }
 
 }  // namespace
+
+#if defined(_WIN32)
+unsigned long ProcessNumber() { return GetCurrentProcessId(); }
+unsigned long ThreadNumber() { return GetCurrentThreadId(); }
+#else
+unsigned long ProcessNumber() { return static_cast<unsigned long>(getpid()); }
+// The kernel's thread id, through the system call: glibc has gettid only since 2.30.
+unsigned long ThreadNumber() {
+#if defined(__linux__)
+  return static_cast<unsigned long>(syscall(SYS_gettid));
+#else
+  return 0;
+#endif
+}
+#endif
 
 bool IsTemporaryName(const NativePath& name, NativePath* targetName) {
   unsigned long process = 0;

@@ -63,6 +63,10 @@ class TempFile {
 // writer's file, which another process's sweep removes). Linear in the folder's entries.
 void SweepTemporaries(const NativePath& folder, const NativePath& stem);
 
+// This process's and this thread's numbers, the first two of a temporary's suffix (temp_name.h).
+unsigned long ProcessNumber();
+unsigned long ThreadNumber();
+
 // True when name is a temporary's name ("<target name>.<p>-<t>-<n>.vtmp"); *targetName then
 // holds the target's name.
 bool IsTemporaryName(const NativePath& name, NativePath* targetName);

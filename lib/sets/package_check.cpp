@@ -143,6 +143,9 @@ PackageCheck CheckPackage(const std::string& path, PackageRead* read) {
     return report;
   }
   report.size = data.size();
+  // A replacement of the set that was cut short comes first: what else looks wrong in the set
+  // may be its doing, and the next rename into the set finishes it.
+  const bool unfinished = HasUnfinishedSet(FolderOf(native), StemOf(native));
   std::vector<std::string> strangers;
   for (const CompanionFile& file : FindCompanions(native, path)) {
     if (file.kind == FileKind::kRegular) {
@@ -151,7 +154,7 @@ PackageCheck CheckPackage(const std::string& path, PackageRead* read) {
       strangers.push_back(file.shown + " is not a regular file (" + file.reason + ")");
     }
   }
-  if (!strangers.empty()) {
+  if (!strangers.empty() && !unfinished) {
     data.clear();
     report.companions.clear();
     report.status = SetStatus::kCompanionBad;
@@ -184,7 +187,13 @@ PackageCheck CheckPackage(const std::string& path, PackageRead* read) {
   // The verdict says whether this is a sound package, whatever its names hold.
   report.verdict = Verdict::kConsistent;
   report.status = SetStatus::kOk;
-  if (!header.tagged) {
+  if (unfinished) {
+    SetProblem(&report, SetStatus::kUnfinished,
+               "a rename into this package's set was cut short and is unfinished: the next "
+               "rename into it finishes it first",
+               0, path);
+    report.problemHasPosition = false;
+  } else if (!header.tagged) {
     SetProblem(&report, SetStatus::kNotPackage,
                "not a package file: it does not start with the package tag", 0, path);
   } else if (!header.recognised) {
@@ -195,14 +204,6 @@ PackageCheck CheckPackage(const std::string& path, PackageRead* read) {
                header.problem.at, path);
   } else {
     CheckExportData(header, data, &report);
-  }
-  if (report.verdict == Verdict::kConsistent &&
-      HasUnfinishedSet(FolderOf(native), StemOf(native))) {
-    SetProblem(&report, SetStatus::kUnfinished,
-               "a rename into this package's set was cut short and is unfinished: the next "
-               "rename into it finishes it first",
-               0, path);
-    report.problemHasPosition = false;
   }
   return report;
 }

@@ -31,25 +31,30 @@ run("cmake --install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
 # The layout a host author takes as it is: every file installed, and no other (the imported
 # targets' file per configuration aside).
 string(REGEX MATCH "^[0-9]+" major "${VERSION}")
-set(expected ${INCLUDEDIR}/VantrelLib.h ${DOCDIR}/ABI.md
+set(expected ${INCLUDEDIR}/VantrelLib.h ${INCLUDEDIR}/vantrel.h ${DOCDIR}/ABI.md ${DOCDIR}/API.md
   ${LIBDIR}/cmake/VantrelLib/VantrelLibConfig.cmake
   ${LIBDIR}/cmake/VantrelLib/VantrelLibConfigVersion.cmake
-  ${LIBDIR}/cmake/VantrelLib/VantrelLibTargets.cmake ${LIBDIR}/pkgconfig/VantrelLib.pc)
+  ${LIBDIR}/cmake/VantrelLib/VantrelLibTargets.cmake ${LIBDIR}/pkgconfig/VantrelLib.pc
+  ${LIBDIR}/pkgconfig/vantrel.pc)
 if(RENAME_TOOL)
   list(APPEND expected ${DOCDIR}/vantrel-rename.md)
 endif()
 if(TOOLCHAIN)
   list(APPEND expected ${BINDIR}/VantrelLib.dll ${LIBDIR}/libVantrelLib.dll.a
-    ${LIBDIR}/VantrelLib.def bindings/csharp/VantrelLib.cs)
+    ${LIBDIR}/VantrelLib.def ${BINDIR}/vantrel.dll ${LIBDIR}/libvantrel.dll.a ${LIBDIR}/vantrel.def
+    bindings/csharp/VantrelLib.cs)
   set(suffix .exe)
 else()
   # libVantrelLib.so -> libVantrelLib.so.<major> (the SONAME) -> libVantrelLib.so.<version>.
+  # The same for libvantrel.so.
   list(APPEND expected ${LIBDIR}/libVantrelLib.so ${LIBDIR}/libVantrelLib.so.${major}
-    ${LIBDIR}/libVantrelLib.so.${VERSION} ${DATADIR}/VantrelLib/bindings/csharp/VantrelLib.cs)
+    ${LIBDIR}/libVantrelLib.so.${VERSION} ${LIBDIR}/libvantrel.so ${LIBDIR}/libvantrel.so.${major}
+    ${LIBDIR}/libvantrel.so.${VERSION} ${DATADIR}/VantrelLib/bindings/csharp/VantrelLib.cs)
   set(suffix "")
 endif()
 if(RENAME_TOOL)
-  list(APPEND expected ${BINDIR}/vantrel-rename${suffix} ${BINDIR}/vantrel-host${suffix})
+  list(APPEND expected ${BINDIR}/vantrel-rename${suffix} ${BINDIR}/vantrel-host${suffix}
+    ${BINDIR}/vantrel-api-host${suffix})
 endif()
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${prefix} ${prefix}/*)
 list(SORT installed)

@@ -1,0 +1,182 @@
+// The UTF-8 C API (api/vantrel.h): each function checks its arguments, calls the library's
+// sets/ layer, and hands the host a result block it owns. No C++ exception crosses into the host.
+#define VANTREL_BUILDING_API
+#include "api/vantrel.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <new>
+#include <string>
+
+#include "api/result_block.h"
+#include "api/status.h"
+#include "io/native_path.h"
+#include "sets/package_check.h"
+#include "sets/rename_set.h"
+
+namespace {
+
+using vantrel::SetRenameOptions;
+using vantrel::SetRenameResult;
+
+// The size of vantrel_options as this library first had it: any host passes at least that. A
+// size beyond the largest any version could have is no size at all (an unset field).
+const size_t kFirstOptionsSize = sizeof(vantrel_options);
+const size_t kLargestOptionsSize = 1024;
+
+// Why a path argument cannot be taken, or "" when it can.
+std::string WhyNotPath(const char* path, const char* name) {
+  if (path == nullptr) return std::string(name) + " is NULL";
+  vantrel::NativePath native;
+  if (*path == '\0') return std::string(name) + " is empty";
+  if (!vantrel::NativeFromUtf8(path, &native)) {
+    return std::string(name) + " is not a UTF-8 path: \"" + path + "\"";
+  }
+  return std::string();
+}
+
+// The options as the library takes them; false (with why) for options it cannot take.
+bool OptionsOf(const vantrel_options* given, SetRenameOptions* options, std::string* why) {
+  if (given == nullptr) return true;
+  if (given->size < kFirstOptionsSize || given->size > kLargestOptionsSize) {
+    *why = "options->size is " + std::to_string(given->size) + ", which is not the size of a " +
+           "vantrel_options (" + std::to_string(kFirstOptionsSize) +
+           " bytes here): set it to sizeof(vantrel_options)";
+    return false;
+  }
+  // A newer host's options: the fields this library does not know must be left at 0.
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(given);
+  for (size_t i = sizeof(vantrel_options); i < given->size; ++i) {
+    if (bytes[i] != 0) {
+      *why = "options set a field at byte " + std::to_string(i) + " that this library (" +
+             VANTREL_LIBRARY_VERSION + ") does not have";
+      return false;
+    }
+  }
+  options->dryRun = given->dry_run != 0;
+  options->companions = given->no_companions == 0;
+  options->allowOtherVersion = given->allow_other_version != 0;
+  options->backup = given->backup != 0;
+  if (given->wait_milliseconds != 0) options->waitMilliseconds = given->wait_milliseconds;
+  return true;
+}
+
+// Hands the host what was made: into *out when it asked for it, else freed. A result that could
+// not be made (memory ran out) leaves *out NULL and turns the status into that.
+template <typename T>
+vantrel_status Hand(vantrel_status status, T* made, T** out) {
+  if (out == nullptr) {
+    free(made);
+    return status;
+  }
+  *out = made;
+  return made != nullptr ? status : VANTREL_OUT_OF_MEMORY;
+}
+
+// Runs a call's body, keeping every C++ exception inside the library: memory that ran out is
+// VANTREL_OUT_OF_MEMORY (nothing in *out), anything else VANTREL_INTERNAL_ERROR (with a result
+// that says so, where one can be made).
+template <typename T, typename Body, typename Failed>
+vantrel_status Guarded(T** out, const Body& body, const Failed& failed) {
+  if (out != nullptr) *out = nullptr;
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return VANTREL_OUT_OF_MEMORY;
+  } catch (...) {
+  }
+  try {
+    T* made = out != nullptr ? failed(VANTREL_INTERNAL_ERROR, "an internal error of the library")
+                             : nullptr;
+    if (out != nullptr) *out = made;
+  } catch (...) {
+  }
+  return VANTREL_INTERNAL_ERROR;
+}
+
+vantrel_result* FailedResult(vantrel_status status, const std::string& message) {
+  return vantrel::NewFailedResult(status, message, "");
+}
+
+vantrel_status RenameOrPlan(const char* namesFrom, const char* contentFrom, const char* output,
+                            const vantrel_options* given, bool plan, vantrel_result** result) {
+  return Guarded(
+      result,
+      [&] {
+        const char* names[] = {"names_from", "content_from", "output"};
+        const char* paths[] = {namesFrom, contentFrom, output};
+        for (int i = 0; i < 3; ++i) {
+          const std::string why = WhyNotPath(paths[i], names[i]);
+          if (why.empty()) continue;
+          const std::string path = paths[i] != nullptr ? paths[i] : "";
+          return Hand(VANTREL_INVALID_ARGUMENT,
+                      result != nullptr
+                          ? vantrel::NewFailedResult(VANTREL_INVALID_ARGUMENT, why, path)
+                          : nullptr,
+                      result);
+        }
+        SetRenameOptions options;
+        std::string why;
+        if (!OptionsOf(given, &options, &why)) {
+          return Hand(VANTREL_INVALID_ARGUMENT,
+                      result != nullptr ? FailedResult(VANTREL_INVALID_ARGUMENT, why) : nullptr,
+                      result);
+        }
+        if (plan) options.dryRun = true;
+        const SetRenameResult done = vantrel::RenameSetAt(namesFrom, contentFrom, output, options);
+        const vantrel_status status = vantrel::ApiStatusOf(done.status);
+        return Hand(status, result != nullptr ? vantrel::NewResult(status, done) : nullptr, result);
+      },
+      FailedResult);
+}
+
+}  // namespace
+
+extern "C" {
+
+vantrel_status vantrel_rename(const char* names_from, const char* content_from, const char* output,
+                              const vantrel_options* options, vantrel_result** result) {
+  return RenameOrPlan(names_from, content_from, output, options, false, result);
+}
+
+vantrel_status vantrel_plan(const char* names_from, const char* content_from, const char* output,
+                            const vantrel_options* options, vantrel_result** result) {
+  return RenameOrPlan(names_from, content_from, output, options, true, result);
+}
+
+vantrel_status vantrel_check(const char* path, vantrel_report** report) {
+  return Guarded(
+      report,
+      [&] {
+        const std::string why = WhyNotPath(path, "path");
+        if (!why.empty()) {
+          const std::string given = path != nullptr ? path : "";
+          return Hand(VANTREL_INVALID_ARGUMENT,
+                      report != nullptr
+                          ? vantrel::NewFailedReport(VANTREL_INVALID_ARGUMENT, why, given)
+                          : nullptr,
+                      report);
+        }
+        const vantrel::PackageCheck check = vantrel::CheckPackage(path);
+        const vantrel_status status = vantrel::ApiStatusOf(check.status);
+        return Hand(status, report != nullptr ? vantrel::NewReport(status, check) : nullptr,
+                    report);
+      },
+      [](vantrel_status status, const std::string& message) {
+        return vantrel::NewFailedReport(status, message, "");
+      });
+}
+
+void vantrel_result_free(vantrel_result* result) { free(result); }
+
+void vantrel_report_free(vantrel_report* report) { free(report); }
+
+const char* vantrel_status_name(vantrel_status status) {
+  const char* name = vantrel::ApiStatusName(status);
+  return name != nullptr ? name : "unknown";
+}
+
+const char* vantrel_version(void) { return VANTREL_LIBRARY_VERSION; }
+
+}  // extern "C"
