@@ -10,7 +10,8 @@
 #   lib/cmake/VantrelLib/  package config: find_package(VantrelLib) gives VantrelLib::VantrelLib
 #                     and VantrelLib::vantrel
 #   lib/pkgconfig/    VantrelLib.pc and vantrel.pc: pkg-config --cflags --libs vantrel
-#   the C# binding    VantrelLib.cs, the P/Invoke declarations: bindings/csharp/ on Windows,
+#   the C# binding    VantrelLib.cs (the seven exports) and Package.cs (the C API):
+#                     bindings/csharp/ on Windows,
 #                     share/VantrelLib/bindings/csharp/ on Linux
 #   the guides        ABI.md and API.md for host authors, vantrel-rename.md for the program: docs/ on
 #                     Windows (one folder to take as it is), share/doc/VantrelLib/ on Linux
@@ -38,7 +39,7 @@ if(VANTREL_TOOLS)
   install(TARGETS vantrel-rename vantrel-host vantrel-api-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES docs/vantrel-rename.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
-install(FILES bindings/csharp/VantrelLib.cs DESTINATION ${vantrel_csharp_dir})
+install(FILES bindings/csharp/VantrelLib.cs bindings/csharp/Package.cs DESTINATION ${vantrel_csharp_dir})
 install(FILES docs/ABI.md docs/API.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The programs of tools/ that link a shared object (vantrel-host, vantrel-api-host) find it

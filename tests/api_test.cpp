@@ -410,8 +410,12 @@ TEST(Api, OptionsDoWhatTheySay) {
   allow.size = sizeof allow;
   allow.allow_other_version = 1;
   const std::string output = folder / "out/Old.uasset";
-  EXPECT_EQ(vantrel_rename(old.c_str(), villain.c_str(), output.c_str(), nullptr, nullptr),
+  vantrel_result* refused = nullptr;
+  EXPECT_EQ(vantrel_rename(old.c_str(), villain.c_str(), output.c_str(), nullptr, &refused),
             VANTREL_OTHER_VERSION);
+  // The refusal says how a host allows it, not the program's option.
+  EXPECT_NE(strstr(refused->message, "allow_other_version"), nullptr) << refused->message;
+  vantrel_result_free(refused);
   EXPECT_EQ(vantrel_rename(old.c_str(), villain.c_str(), output.c_str(), &allow, nullptr),
             VANTREL_OK);
 }

@@ -38,6 +38,7 @@ std::string WhyNotPath(const char* path, const char* name) {
 
 // The options as the library takes them; false (with why) for options it cannot take.
 bool OptionsOf(const vantrel_options* given, SetRenameOptions* options, std::string* why) {
+  options->allowOtherVersionHow = "set allow_other_version in vantrel_options";
   if (given == nullptr) return true;
   if (given->size < kFirstOptionsSize || given->size > kLargestOptionsSize) {
     *why = "options->size is " + std::to_string(given->size) + ", which is not the size of a " +

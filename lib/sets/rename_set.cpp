@@ -207,8 +207,8 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
     return Failure(SetStatus::kOtherVersion, second.given,
                    Quoted(first.given) + " is a " + LayoutText(header1) + " package, " +
                        Quoted(second.given) + " a " + LayoutText(header2) +
-                       " one; the engine would not load one as the other (give "
-                       "--allow-other-version to write it anyway)");
+                       " one; the engine would not load one as the other (" +
+                       options.allowOtherVersionHow + " to write it anyway)");
   }
   if (options.companions && !CheckCompanions(second, header2, &failure)) return failure;
 

@@ -28,6 +28,8 @@ struct SetRenameOptions {
   bool allowOtherVersion = false;  // rename between packages of different engine layouts
   bool backup = false;             // keep each file replaced or removed as "<name>.bak"
   bool dryRun = false;             // check and plan only, write nothing
+  // How the caller's user allows another engine layout, for the refusal's words.
+  const char* allowOtherVersionHow = "give --allow-other-version";
   unsigned waitMilliseconds = 30000;
   const std::atomic<bool>* cancel = nullptr;  // when set, nothing more is replaced
 };

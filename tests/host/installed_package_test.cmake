@@ -42,14 +42,15 @@ endif()
 if(TOOLCHAIN)
   list(APPEND expected ${BINDIR}/VantrelLib.dll ${LIBDIR}/libVantrelLib.dll.a
     ${LIBDIR}/VantrelLib.def ${BINDIR}/vantrel.dll ${LIBDIR}/libvantrel.dll.a ${LIBDIR}/vantrel.def
-    bindings/csharp/VantrelLib.cs)
+    bindings/csharp/VantrelLib.cs bindings/csharp/Package.cs)
   set(suffix .exe)
 else()
   # libVantrelLib.so -> libVantrelLib.so.<major> (the SONAME) -> libVantrelLib.so.<version>.
   # The same for libvantrel.so.
   list(APPEND expected ${LIBDIR}/libVantrelLib.so ${LIBDIR}/libVantrelLib.so.${major}
     ${LIBDIR}/libVantrelLib.so.${VERSION} ${LIBDIR}/libvantrel.so ${LIBDIR}/libvantrel.so.${major}
-    ${LIBDIR}/libvantrel.so.${VERSION} ${DATADIR}/VantrelLib/bindings/csharp/VantrelLib.cs)
+    ${LIBDIR}/libvantrel.so.${VERSION} ${DATADIR}/VantrelLib/bindings/csharp/VantrelLib.cs
+    ${DATADIR}/VantrelLib/bindings/csharp/Package.cs)
   set(suffix "")
 endif()
 if(RENAME_TOOL)

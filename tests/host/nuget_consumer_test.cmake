@@ -1,72 +1,53 @@
-# The NuGet package as a host gets it: packs VantrelLib from the two builds' libraries (the
-# Windows build's VantrelLib.dll, this build's libVantrelLib.so) with scripts/nuget-pack,
-# restores tests/host/nuget_consumer from it into a packages folder of its own (emptied first,
-# so no cached VantrelLib package stands in for the one just packed) and runs its tests
-# without LD_LIBRARY_PATH: .NET must find the library in the package by itself. Then builds
-# the .NET Framework host tests/host/nuget_framework_consumer with the package and checks that
-# both libraries lie beside its program.
-#   cmake -DSOURCE_DIR=<repository> -DWORK_DIR=<folder> -DWINDOWS_LIBRARY=<VantrelLib.dll>
-#         -DLINUX_LIBRARY=<libVantrelLib.so> -P nuget_consumer_test.cmake
-if(NOT EXISTS ${WINDOWS_LIBRARY})
-  message(FATAL_ERROR "${WINDOWS_LIBRARY} is missing: the package needs the Windows build "
-    "(make windows, or make test, builds it)")
-endif()
+# The NuGet package as a host gets it, from the feed nuget_pack packed (FEED): restores
+# tests/host/nuget_consumer from it into the packages folder PACKAGES (which nuget_pack emptied
+# of VantrelLib) and runs its tests without LD_LIBRARY_PATH: .NET must find both libraries in
+# the package by itself. Then builds the .NET Framework 4.7.2 host
+# tests/host/nuget_framework_consumer with the package against Mono's reference assemblies
+# (Debian's mono-devel), checks that the libraries lie beside its program, and runs it under
+# Mono: the netstandard2.0 assembly, Vantrel.Package and the seven exports on a runtime without
+# .NET's library lookup.
+#   cmake -DSOURCE_DIR=<repository> -DWORK_DIR=<folder> -DFEED=<folder> -DPACKAGES=<folder>
+#         -P nuget_consumer_test.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
-
-execute_process(
-  COMMAND ${SOURCE_DIR}/scripts/nuget-pack ${WINDOWS_LIBRARY} ${LINUX_LIBRARY}
-          ${WORK_DIR}/feed ${WORK_DIR}/pack
-  RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "scripts/nuget-pack failed")
-endif()
-
 file(STRINGS ${SOURCE_DIR}/lib/exports/VantrelLib.h version REGEX "#define VANTREL_VERSION_STRING")
 string(REGEX MATCH "[0-9]+\\.[0-9]+\\.[0-9]+" version "${version}")
-set(package ${WORK_DIR}/feed/VantrelLib.${version}.nupkg)
-if(NOT EXISTS ${package})
-  file(GLOB packed ${WORK_DIR}/feed/*.nupkg)
-  message(FATAL_ERROR "the header's version is ${version}, but the package packed is ${packed}")
+set(package ${FEED}/VantrelLib.${version}.nupkg)
+set(symbols ${FEED}/VantrelLib.Symbols.${version}.nupkg)
+if(NOT EXISTS ${package} OR NOT EXISTS ${symbols})
+  message(FATAL_ERROR "${FEED} has no VantrelLib ${version} packages (the test nuget_pack packs them)")
 endif()
 
-# VantrelLib from the package just packed only; the test framework from the machine's package
-# folder where it has one, otherwise from nuget.org; .NET Framework's reference assemblies
-# from nuget.org.
-set(nuget_org https://api.nuget.org/v3/index.json)
+# VantrelLib from the feed only; the test framework from the machine's package folder where it
+# has one; the rest (System.Text.Encoding.CodePages for .NET Framework) from nuget.org.
+set(sources "    <add key=\"vantrel\" value=\"${FEED}\" />\n")
+set(mapping "    <packageSource key=\"vantrel\"><package pattern=\"VantrelLib\" /><package pattern=\"VantrelLib.Symbols\" /></packageSource>\n")
 if(EXISTS /opt/nuget/packages/xunit)
-  set(others /opt/nuget/packages)
-else()
-  set(others ${nuget_org})
+  string(APPEND sources "    <add key=\"local\" value=\"/opt/nuget/packages\" />\n")
+  string(APPEND mapping "    <packageSource key=\"local\"><package pattern=\"*\" /></packageSource>\n")
 endif()
+string(APPEND sources "    <add key=\"nuget.org\" value=\"https://api.nuget.org/v3/index.json\" />\n")
+string(APPEND mapping "    <packageSource key=\"nuget.org\"><package pattern=\"*\" /></packageSource>\n")
 file(WRITE ${WORK_DIR}/nuget.config "<?xml version=\"1.0\" encoding=\"utf-8\"?>
 <configuration>
-  <config>
-    <add key=\"globalPackagesFolder\" value=\"${WORK_DIR}/packages\" />
-  </config>
   <packageSources>
     <clear />
-    <add key=\"vantrel\" value=\"${WORK_DIR}/feed\" />
-    <add key=\"others\" value=\"${others}\" />
-    <add key=\"framework\" value=\"${nuget_org}\" />
-  </packageSources>
+${sources}  </packageSources>
   <packageSourceMapping>
-    <packageSource key=\"vantrel\"><package pattern=\"VantrelLib\" /></packageSource>
-    <packageSource key=\"framework\"><package pattern=\"Microsoft.NETFramework.ReferenceAssemblies*\" /></packageSource>
-    <packageSource key=\"others\"><package pattern=\"*\" /></packageSource>
-  </packageSourceMapping>
+${mapping}  </packageSourceMapping>
 </configuration>
 ")
 
 set(project ${SOURCE_DIR}/tests/host/nuget_consumer/NugetConsumer.csproj)
-set(dotnet ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH NUGET_PACKAGES=${WORK_DIR}/packages
-    VANTREL_PACKAGE=${package} VANTREL_SOURCE_DIR=${SOURCE_DIR} ${SOURCE_DIR}/scripts/dotnet)
+set(dotnet ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH NUGET_PACKAGES=${PACKAGES}
+    VANTREL_PACKAGE=${package} VANTREL_SYMBOLS_PACKAGE=${symbols} VANTREL_SOURCE_DIR=${SOURCE_DIR}
+    ${SOURCE_DIR}/scripts/dotnet)
 execute_process(
   COMMAND ${dotnet} restore ${project} --configfile ${WORK_DIR}/nuget.config
           --artifacts-path ${WORK_DIR}/build -p:VantrelVersion=${version} -nologo -v:q
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "the consumer could not be restored from ${WORK_DIR}/feed")
+  message(FATAL_ERROR "the consumer could not be restored from ${FEED}")
 endif()
 execute_process(
   COMMAND ${dotnet} test ${project} --no-restore --artifacts-path ${WORK_DIR}/build
@@ -76,30 +57,57 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "the NuGet package's consumer test failed")
 endif()
 
-# A .NET Framework host of the package: its libraries beside the program, as built.
+# A .NET Framework host of the package, built against Mono's reference assemblies for 4.7.2.
+set(reference_assemblies /usr/lib/mono/4.7.2-api)
+if(NOT EXISTS ${reference_assemblies}/mscorlib.dll)
+  message(FATAL_ERROR "${reference_assemblies} is missing: the .NET Framework host is built "
+    "against Mono's reference assemblies (Debian's mono-devel, which scripts/setup installs)")
+endif()
 set(project ${SOURCE_DIR}/tests/host/nuget_framework_consumer/FrameworkHost.csproj)
 execute_process(
   COMMAND ${dotnet} build ${project} --configfile ${WORK_DIR}/nuget.config
-          --artifacts-path ${WORK_DIR}/framework -p:VantrelVersion=${version} -nologo -v:q
+          --artifacts-path ${WORK_DIR}/framework -p:VantrelVersion=${version}
+          -p:FrameworkPathOverride=${reference_assemblies} -nologo -v:q
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the .NET Framework host could not be built with the package")
 endif()
 set(output ${WORK_DIR}/framework/bin/FrameworkHost/debug)
-foreach(pair "VantrelLib.dll=${WINDOWS_LIBRARY}" "libVantrelLib.so=${LINUX_LIBRARY}")
+file(MAKE_DIRECTORY ${WORK_DIR}/extracted)
+file(ARCHIVE_EXTRACT INPUT ${package} DESTINATION ${WORK_DIR}/extracted PATTERNS "runtimes/*")
+foreach(pair "VantrelLib.dll=win-x64" "vantrel.dll=win-x64" "libVantrelLib.so=linux-x64"
+             "libvantrel.so=linux-x64")
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 name)
-  list(GET pair 1 built)
+  list(GET pair 1 rid)
   if(NOT EXISTS ${output}/${name})
     message(FATAL_ERROR "the .NET Framework host's output has no ${name} beside FrameworkHost.exe")
   endif()
   file(SHA256 ${output}/${name} got)
-  file(SHA256 ${built} want)
+  file(SHA256 ${WORK_DIR}/extracted/runtimes/${rid}/native/${name} want)
   if(NOT got STREQUAL want)
-    message(FATAL_ERROR "${output}/${name} is not the build's ${built}")
+    message(FATAL_ERROR "${output}/${name} is not the package's runtimes/${rid}/native/${name}")
   endif()
 endforeach()
-if(NOT EXISTS ${output}/VantrelLib.Net.dll)
-  message(FATAL_ERROR "the .NET Framework host's output has no VantrelLib.Net.dll")
+foreach(name VantrelLib.Net.dll System.Text.Encoding.CodePages.dll)
+  if(NOT EXISTS ${output}/${name})
+    message(FATAL_ERROR "the .NET Framework host's output has no ${name}")
+  endif()
+endforeach()
+message(STATUS "the .NET Framework host has VantrelLib.Net.dll and the four libraries beside it")
+
+# Run under Mono, from a folder without a '.' (the seven exports cut paths at the first one).
+find_program(MONO mono)
+if(NOT MONO)
+  message(FATAL_ERROR "Mono (mono) runs the .NET Framework host; scripts/setup installs it")
 endif()
-message(STATUS "the .NET Framework host has VantrelLib.Net.dll, VantrelLib.dll and libVantrelLib.so beside it")
+set(run ${WORK_DIR}/run)
+file(MAKE_DIRECTORY ${run})
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${MONO} --debug ${output}/FrameworkHost.exe
+          ${SOURCE_DIR}/samples ${run}
+  RESULT_VARIABLE result OUTPUT_VARIABLE printed ERROR_VARIABLE errors)
+message(STATUS "FrameworkHost.exe under Mono:\n${printed}${errors}")
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the .NET Framework host failed under Mono (exit status ${result})")
+endif()

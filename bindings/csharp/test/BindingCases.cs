@@ -171,6 +171,23 @@ namespace Vantrel.Tests
             True(false, what + ": did not throw");
         }
 
+        // body throws exactly E (not a subclass) naming the argument parameter.
+        public void ThrowsArgument<E>(Action body, string parameter, string what) where E : ArgumentException
+        {
+            try
+            {
+                body();
+            }
+            catch (Exception e)
+            {
+                True(e.GetType() == typeof(E), what + ": threw " + e.GetType().Name + ", not " + typeof(E).Name);
+                ArgumentException argument = e as ArgumentException;
+                if (argument != null) Equal(parameter, argument.ParamName, what + ": ParamName");
+                return;
+            }
+            True(false, what + ": did not throw");
+        }
+
         // The names of the files in folder, sorted, joined by spaces.
         public static string Names(string folder)
         {
@@ -428,6 +445,153 @@ namespace Vantrel.Tests
                 {
                     Messages.Attached, Messages.Wrote(In(folder, "Sortie \u00e9t\u00e9.uasset")),
                 },
+            },
+            new Scenario
+            {
+                // Every wrapper checks what the library would read or write past before it is
+                // called, and each exception names the C# parameter at fault (the library,
+                // given such an argument, would read or write outside the array, or crash).
+                // Calls at the limits then reach the library.
+                Name = "argument checks",
+                Run = (folder, check) =>
+                {
+                    byte[] hero = VantrelLib.ToNarrow("Hero"), text = new byte[8], open = { 72, 101 };
+                    uint p1 = 0, p2 = 0;
+                    IntPtr none = IntPtr.Zero;
+                    Action[] nulls =
+                    {
+                        () => VantrelLib.FindPath(null, 0, text, 8),
+                        () => VantrelLib.FindPath(hero, 0, null, 0),
+                        () => VantrelLib.FindTwoStringPositions(null, text, 8, ref p1, ref p2),
+                        () => VantrelLib.FindTwoStringPositions(hero, null, 0, ref p1, ref p2),
+                        () => VantrelLib.RemoveExtension((byte[])null),
+                        () => VantrelLib.RenameUasset(null, hero, hero),
+                        () => VantrelLib.RenameUasset(hero, null, hero),
+                        () => VantrelLib.RenameUasset(hero, hero, null),
+                        () => VantrelLib.SwapFiles(null, hero, hero),
+                        () => VantrelLib.SwapFiles(hero, hero, null),
+                        () => VantrelLib.TurnPathIntoFilename(ref none),
+                        () => VantrelLib.TurnPathIntoFilename((byte[])null),
+                        () => VantrelLib.Rename(null, "b", "c"),
+                        () => VantrelLib.Rename("a", null, "c"),
+                        () => VantrelLib.Rename("a", "b", null),
+                        () => VantrelLib.FindPath((string)null, text),
+                        () => VantrelLib.FindPath("Hero", null),
+                        () => VantrelLib.FindTwoStringPositions((string)null, text, ref p1, ref p2),
+                        () => VantrelLib.FindTwoStringPositions("Hero", null, ref p1, ref p2),
+                        () => VantrelLib.RemoveExtension((string)null),
+                        () => VantrelLib.TurnPathIntoFilename((string)null),
+                        () => VantrelLib.ToNarrow(null),
+                        () => VantrelLib.FromNarrow(null),
+                        () => VantrelLib.PathEncoding = null,
+                    };
+                    string[] nullNames =
+                    {
+                        "name", "text", "name", "text", "path", "file1Path", "file2Path", "outputPath",
+                        "file1Path", "outputPath", "path", "path", "first", "second", "output", "name",
+                        "text", "name", "text", "path", "path", "text", "bytes", "value",
+                    };
+                    for (int i = 0; i < nulls.Length; ++i)
+                        check.ThrowsArgument<ArgumentNullException>(nulls[i], nullNames[i], "null case " + i);
+
+                    Action[] lengths =
+                    {
+                        () => VantrelLib.FindPath(hero, hero.Length + 1, text, 8),
+                        () => VantrelLib.FindPath(hero, -1, text, 8),
+                        () => VantrelLib.FindPath(hero, 4, text, 9),
+                        () => VantrelLib.FindTwoStringPositions(hero, text, 9, ref p1, ref p2),
+                        () => VantrelLib.FromNarrow(hero, -1),
+                        () => VantrelLib.FromNarrow(hero, hero.Length + 1),
+                    };
+                    string[] lengthNames = { "nameLen", "nameLen", "textLen", "textLen", "start", "start" };
+                    for (int i = 0; i < lengths.Length; ++i)
+                        check.ThrowsArgument<ArgumentOutOfRangeException>(lengths[i], lengthNames[i], "length case " + i);
+
+                    // Strings the library would read past the end of, or that cannot be narrow.
+                    Action[] values =
+                    {
+                        () => VantrelLib.FindTwoStringPositions(open, text, 8, ref p1, ref p2),
+                        () => VantrelLib.RemoveExtension(open),
+                        () => VantrelLib.RenameUasset(open, hero, hero),
+                        () => VantrelLib.RenameUasset(hero, open, hero),
+                        () => VantrelLib.SwapFiles(hero, hero, open),
+                        () => VantrelLib.TurnPathIntoFilename(open),
+                        () => VantrelLib.Rename("a\0b", "b", "c"),
+                        () => VantrelLib.Rename("a", "b\ud800", "c"),
+                        () => VantrelLib.Rename("a", "b", "c\0"),
+                        () => VantrelLib.FindPath("He\0ro", text),
+                        () => VantrelLib.RemoveExtension("\udc00"),
+                    };
+                    string[] valueNames =
+                    {
+                        "name", "path", "file1Path", "file2Path", "outputPath", "path", "first", "second",
+                        "output", "name", "path",
+                    };
+                    for (int i = 0; i < values.Length; ++i)
+                        check.ThrowsArgument<ArgumentException>(values[i], valueNames[i], "value case " + i);
+
+                    // At the limits: the whole arrays.
+                    check.Equal(0u, VantrelLib.FindPath(hero, hero.Length, text, (uint)text.Length),
+                                "FindPath with nameLen and textLen at their arrays' lengths");
+                    check.Equal(0u, VantrelLib.FindPath(hero, 0, text, 0), "FindPath with lengths 0");
+                    check.Equal("Hero", VantrelLib.FromNarrow(hero, 0), "FromNarrow from the start");
+                    check.Equal("", VantrelLib.FromNarrow(hero, hero.Length), "FromNarrow from the end");
+                },
+                Printed = folder => new[] { Messages.Attached },
+            },
+            new Scenario
+            {
+                // A Windows process's narrow strings are in its ANSI code page (GetACP), given here:
+                // each case must give that code page's bytes. .NET has the Windows code pages
+                // only through CodePagesEncodingProvider, which the binding asks directly and
+                // never registers (Encoding.GetEncoding(932) must still fail afterwards, as a
+                // host that registers nothing sees it); on Mono the file compiled into the test
+                // has only Mono's own I18N code pages, and a code page missing there must be
+                // refused, never replaced by another encoding. Under Wine, .NET Framework and
+                // Mono programs meet the same: a runtime without the code page of the prefix.
+                Name = "the ANSI code page",
+                Run = (folder, check) =>
+                {
+                    bool mono = Type.GetType("Mono.Runtime") != null;
+                    int[] pages = { 1252, 932, 1251, 936, 65001 };
+                    string[] texts = { "\u20ac\u00e9A", "\u65e5\u672c", "\u0416", "\u4e2d", "\u00e9" };
+                    byte[][] bytes =
+                    {
+                        new byte[] { 0x80, 0xE9, 0x41, 0 }, new byte[] { 0x93, 0xFA, 0x96, 0x7B, 0 },
+                        new byte[] { 0xC6, 0 }, new byte[] { 0xD6, 0xD0, 0 }, new byte[] { 0xC3, 0xA9, 0 },
+                    };
+                    for (int i = 0; i < pages.Length; ++i)
+                    {
+                        System.Text.Encoding ansi;
+                        try
+                        {
+                            ansi = VantrelLib.PathEncodingFor(pages[i]);
+                        }
+                        catch (NotSupportedException e)
+                        {
+                            bool runtimeLacksIt = false;
+                            try { System.Text.Encoding.GetEncoding(pages[i]); }
+                            catch (NotSupportedException) { runtimeLacksIt = true; }
+                            catch (ArgumentException) { runtimeLacksIt = true; }
+                            check.True(mono && runtimeLacksIt, "code page " + pages[i] + " refused: " + e.Message);
+                            continue;
+                        }
+                        check.SameBytes(bytes[i], VantrelLib.ToNarrow(texts[i], "path", ansi),
+                                        "code page " + pages[i] + ": the bytes of " + texts[i]);
+                        check.Equal(texts[i], ansi.GetString(bytes[i], 0, bytes[i].Length - 1),
+                                    "code page " + pages[i] + ": back from its bytes");
+                    }
+                    check.ThrowsArgument<ArgumentException>(
+                        () => VantrelLib.ToNarrow("\u4e00", "output", VantrelLib.PathEncodingFor(1252)), "output",
+                        "a character outside the code page is refused, not written as '?'");
+                    check.Throws<NotSupportedException>(() => VantrelLib.PathEncodingFor(12345),
+                                                        "a code page that does not exist is refused");
+                    check.Equal("utf-8", VantrelLib.PathEncodingFor(0).WebName, "without a code page: UTF-8 file names");
+                    if (!mono)
+                        check.Throws<NotSupportedException>(() => System.Text.Encoding.GetEncoding(932),
+                            "the binding registered no encoding provider for the process");
+                },
+                Printed = folder => new string[0],
             },
             new Scenario
             {
