@@ -3,6 +3,7 @@
 #define VANTREL_BUILDING_API
 #include "api/vantrel.h"
 
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -20,9 +21,12 @@ namespace {
 using vantrel::SetRenameOptions;
 using vantrel::SetRenameResult;
 
-// The size of vantrel_options as this library first had it: any host passes at least that. A
-// size beyond the largest any version could have is no size at all (an unset field).
-const size_t kFirstOptionsSize = sizeof(vantrel_options);
+// The size of vantrel_options as this library first had it, up to wait_milliseconds and padded
+// as the struct is: any host passes at least that, also once fields are added behind it. A size
+// beyond the largest any version could have is no size at all (an unset field).
+const size_t kFirstOptionsSize = (offsetof(vantrel_options, wait_milliseconds) +
+                                  sizeof(unsigned int) + alignof(vantrel_options) - 1) /
+                                 alignof(vantrel_options) * alignof(vantrel_options);
 const size_t kLargestOptionsSize = 1024;
 
 // Why a path argument cannot be taken, or "" when it can.
@@ -63,16 +67,13 @@ bool OptionsOf(const vantrel_options* given, SetRenameOptions* options, std::str
   return true;
 }
 
-// Hands the host what was made: into *out when it asked for it, else freed. A result that could
-// not be made (memory ran out) leaves *out NULL and turns the status into that.
-template <typename T>
-vantrel_status Hand(vantrel_status status, T* made, T** out) {
-  if (out == nullptr) {
-    free(made);
-    return status;
-  }
-  *out = made;
-  return made != nullptr ? status : VANTREL_OUT_OF_MEMORY;
+// Hands the host the result make() makes, when it asked for one (out not NULL). A result that
+// could not be made (memory ran out) leaves *out NULL and turns the status into that.
+template <typename T, typename Make>
+vantrel_status Hand(vantrel_status status, T** out, const Make& make) {
+  if (out == nullptr) return status;
+  *out = make();
+  return *out != nullptr ? status : VANTREL_OUT_OF_MEMORY;
 }
 
 // Runs a call's body, keeping every C++ exception inside the library: memory that ran out is
@@ -111,23 +112,20 @@ vantrel_status RenameOrPlan(const char* namesFrom, const char* contentFrom, cons
           const std::string why = WhyNotPath(paths[i], names[i]);
           if (why.empty()) continue;
           const std::string path = paths[i] != nullptr ? paths[i] : "";
-          return Hand(VANTREL_INVALID_ARGUMENT,
-                      result != nullptr
-                          ? vantrel::NewFailedResult(VANTREL_INVALID_ARGUMENT, why, path)
-                          : nullptr,
-                      result);
+          return Hand(VANTREL_INVALID_ARGUMENT, result, [&] {
+            return vantrel::NewFailedResult(VANTREL_INVALID_ARGUMENT, why, path);
+          });
         }
         SetRenameOptions options;
         std::string why;
         if (!OptionsOf(given, &options, &why)) {
-          return Hand(VANTREL_INVALID_ARGUMENT,
-                      result != nullptr ? FailedResult(VANTREL_INVALID_ARGUMENT, why) : nullptr,
-                      result);
+          return Hand(VANTREL_INVALID_ARGUMENT, result,
+                      [&] { return FailedResult(VANTREL_INVALID_ARGUMENT, why); });
         }
         if (plan) options.dryRun = true;
         const SetRenameResult done = vantrel::RenameSetAt(namesFrom, contentFrom, output, options);
         const vantrel_status status = vantrel::ApiStatusOf(done.status);
-        return Hand(status, result != nullptr ? vantrel::NewResult(status, done) : nullptr, result);
+        return Hand(status, result, [&] { return vantrel::NewResult(status, done); });
       },
       FailedResult);
 }
@@ -153,16 +151,13 @@ vantrel_status vantrel_check(const char* path, vantrel_report** report) {
         const std::string why = WhyNotPath(path, "path");
         if (!why.empty()) {
           const std::string given = path != nullptr ? path : "";
-          return Hand(VANTREL_INVALID_ARGUMENT,
-                      report != nullptr
-                          ? vantrel::NewFailedReport(VANTREL_INVALID_ARGUMENT, why, given)
-                          : nullptr,
-                      report);
+          return Hand(VANTREL_INVALID_ARGUMENT, report, [&] {
+            return vantrel::NewFailedReport(VANTREL_INVALID_ARGUMENT, why, given);
+          });
         }
         const vantrel::PackageCheck check = vantrel::CheckPackage(path);
         const vantrel_status status = vantrel::ApiStatusOf(check.status);
-        return Hand(status, report != nullptr ? vantrel::NewReport(status, check) : nullptr,
-                    report);
+        return Hand(status, report, [&] { return vantrel::NewReport(status, check); });
       },
       [](vantrel_status status, const std::string& message) {
         return vantrel::NewFailedReport(status, message, "");
