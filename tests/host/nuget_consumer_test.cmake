@@ -101,8 +101,8 @@ find_program(MONO mono)
 if(NOT MONO)
   message(FATAL_ERROR "Mono (mono) runs the .NET Framework host; scripts/setup installs it")
 endif()
-set(run ${WORK_DIR}/run)
-file(MAKE_DIRECTORY ${run})
+include(${CMAKE_CURRENT_LIST_DIR}/dotless_folder.cmake)
+vantrel_dotless_folder(run ${WORK_DIR}/run)
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${MONO} --debug ${output}/FrameworkHost.exe
           ${SOURCE_DIR}/samples ${run}
