@@ -20,14 +20,14 @@ endif()
 set(project ${SOURCE_DIR}/tests/host/nuget_app/NugetApp.csproj)
 # The programs' own folders, one per run, in a folder without a '.' (dotless_folder.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/dotless_folder.cmake)
-vantrel_dotless_folder(runs ${WORK_DIR}/runs)
+vantrel_dotless_folder(programs ${WORK_DIR}/programs)
 set(dotnet ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH NUGET_PACKAGES=${PACKAGES} ${SOURCE_DIR}/scripts/dotnet)
 set(restore --configfile ${FEED}/nuget.config -p:VantrelVersion=${version} -nologo -v:q)
 
-# Runs a program (its command line in ARGN) on the samples in <runs>/<name>, a name without
+# Runs a program (its command line in ARGN) on the samples in <programs>/<name>, a name without
 # a '.' (the seven exports cut paths at the first one).
 function(run name)
-  execute_process(COMMAND ${ARGN} ${SOURCE_DIR}/samples ${runs}/${name}
+  execute_process(COMMAND ${ARGN} ${SOURCE_DIR}/samples ${programs}/${name}
                   RESULT_VARIABLE result OUTPUT_VARIABLE printed ERROR_VARIABLE errors)
   message(STATUS "${name}:\n${printed}${errors}")
   if(NOT result EQUAL 0)
@@ -132,7 +132,7 @@ foreach(framework net8.0 net10.0)
   foreach(run IN LISTS runs)
     string(REGEX MATCH "^[0-9]+" acp "${run}")
     string(REGEX REPLACE "^[0-9]+=" "" locale "${run}")
-    windows_path(${runs}/${kind}-${acp} folder)
+    windows_path(${programs}/${kind}-${acp} folder)
     start_wine()
     execute_process(
       COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${WINEPREFIX} WINEDEBUG=-all
