@@ -12,17 +12,10 @@
 // is not whole (its writer died while writing it, or it was cut) is taken for none: the old set
 // stays, and the temporaries it named are swept as stale.
 //
-// The record is "<stem>.vset" in the set's folder, a text of lines that name files of that
-// folder only (each name as its length in bytes, a colon and the name's UTF-8 bytes):
-//   vantrel set 1
-//   move 28:Hero.uasset.4242-4243-0.vtmp 11:Hero.uasset
-//   remove 10:Hero.ubulk
-//   end 2 87 fc7604a8b66945df
-// The last line counts the steps and the bytes before it, and holds the FNV-1a hash (64 bits,
-// hexadecimal) of those bytes; nothing follows it. A move is done only when its temporary is
-// still there (else it was done before), a removal whenever the file is there. The record is
-// written as a temporary of its own, flushed and moved into place, so it appears whole or not
-// at all; the hash tells a record that a failing disk cut apart.
+// The record is "<stem>.vset" in the set's folder (intent_record.h). A move is done only when
+// its temporary is still there (else it was done before), a removal whenever the file is there.
+// The record is written as a temporary of its own, flushed and moved into place, so it appears
+// whole or not at all; its hash tells a record that a failing disk cut apart.
 //
 // With backup, the ".bak" copies are made under the lock before the record, each a temporary
 // of "<name>.bak" (a second link to the old file where the file system has links, a copy
