@@ -92,12 +92,14 @@ TEST(Api, StatusesKeepTheirValuesAndWords) {
       {VANTREL_UNFINISHED, 13, "unfinished-set"},
       {VANTREL_OUT_OF_MEMORY, 14, "out-of-memory"},
       {VANTREL_INTERNAL_ERROR, 15, "internal-error"},
+      {VANTREL_SET_FILE_BAD, 16, "set-file-bad"},
+      {VANTREL_PARTLY_REPLACED, 17, "partly-replaced"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(static_cast<int>(c.status), c.value) << c.word;
     EXPECT_STREQ(vantrel_status_name(c.status), c.word);
   }
-  EXPECT_STREQ(vantrel_status_name(static_cast<vantrel_status>(16)), "unknown");
+  EXPECT_STREQ(vantrel_status_name(static_cast<vantrel_status>(18)), "unknown");
   EXPECT_STREQ(vantrel_status_name(static_cast<vantrel_status>(-1)), "unknown");
   EXPECT_STREQ(vantrel_version(), VANTREL_TEST_VERSION);
 }
@@ -155,23 +157,26 @@ TEST(Api, RenamesASplitPairAndSaysWhatItWrote) {
   }
 }
 
-// A set left unfinished by a writer whose last step failed: the record still names the removal
-// of Hero.umap (of the same set), which cannot be done while that is a folder with a file in it.
+// A set left unfinished by a writer whose last step failed: the package file was moved, and the
+// record still names the move of Hero.uptnl, which cannot be done while that is a folder with a
+// file in it.
 void LeaveUnfinishedSet(const std::string& folder) {
-  vantrel::NativePath package, umap;
+  vantrel::NativePath package, uexp;
   ASSERT_TRUE(vantrel::NativeFromUtf8(folder + "/Hero.uasset", &package) &&
-              vantrel::NativeFromUtf8(folder + "/Hero.umap", &umap));
-  Write(folder + "/Hero.umap/x", {'x'});
-  vantrel::TempFile file;
+              vantrel::NativeFromUtf8(folder + "/Hero.uptnl", &uexp));
+  Write(folder + "/Hero.uptnl/x", {'x'});
+  vantrel::TempFile files[2];
   std::string reason;
-  ASSERT_TRUE(file.Create(package, &reason) && file.Write("new", 3, &reason) && file.Flush(&reason))
-      << reason;
-  const vantrel::SetReplacement set{vantrel::FolderOf(package),
-                                    vantrel::StemOf(package),
-                                    {&file},
-                                    {vantrel::NameOf(umap)},
-                                    false};
-  EXPECT_EQ(vantrel::ReplaceSet(set, 0).failure, vantrel::ReplaceFailure::kStep);
+  for (vantrel::TempFile& file : files) {
+    ASSERT_TRUE(file.Create(&file == files ? package : uexp, &reason) &&
+                file.Write("new", 3, &reason) && file.Flush(&reason))
+        << reason;
+  }
+  const vantrel::SetReplacement set{
+      vantrel::FolderOf(package), vantrel::StemOf(package), {&files[0], &files[1]}, {}, false, {}};
+  const vantrel::ReplaceResult result = vantrel::ReplaceSet(set, 0);
+  EXPECT_EQ(result.failure, vantrel::ReplaceFailure::kStep);
+  EXPECT_TRUE(result.partly);
   ASSERT_TRUE(vantrel::HasUnfinishedSet(set.folder, set.stem));
 }
 

@@ -70,6 +70,10 @@ TEST(CommandLine, VerbsOptionsAndMistakes) {
       {{"check", "--summary", "a"}, Verb::kCheck, "--summary is not an option of check"},
       {{"check", "--batch", "a"}, Verb::kCheck, "--batch is not an option of check"},
       {{"check"}, Verb::kCheck, "check takes one or more packages; got none"},
+      {{"finish", "--dry-run", "--json", "out/"}, Verb::kFinish, ""},
+      {{"finish"}, Verb::kFinish, "finish takes one or more paths; got none"},
+      {{"finish", "--backup", "a"}, Verb::kFinish, "--backup is not an option of finish"},
+      {{"finish", "--batch", "a"}, Verb::kFinish, "--batch is not an option of finish"},
       {{"check", "--as", "a"},
        Verb::kCheck,
        "check --as FIRST takes one more package, SECOND; got 0"},
@@ -94,7 +98,7 @@ TEST(CommandLine, VerbsOptionsAndMistakes) {
        "-j needs a number of threads from 1 to 9999, not \"x\""},
       {{"-j", "2", "a", "b", "c"}, Verb::kRename, "-j is not an option of rename"},
       {{"--no-check=yes", "a", "b", "c"}, Verb::kRename, "--no-check takes no value"},
-      {{"help", "frob"}, Verb::kHelp, "no help on frob (verbs: rename, check, batch)"},
+      {{"help", "frob"}, Verb::kHelp, "no help on frob (verbs: rename, check, batch, finish)"},
   };
   for (const Case& c : cases) {
     std::string shown;

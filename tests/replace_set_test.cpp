@@ -28,7 +28,9 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 extern char** environ;
@@ -317,54 +319,135 @@ std::string WholeRecord(const std::vector<std::string>& steps) {
 
 std::string Field(const std::string& name) { return std::to_string(name.size()) + ":" + name; }
 
-// A record that is not whole (cut anywhere, a byte changed here and there), or whole but naming
-// what no replacement of the set moves, is taken for none: the old set stays, and the temporaries
-// the killed writer left are swept with the record.
-TEST(ReplaceSet, ARecordNotWholeOrNotTheSetsIsTakenForNone) {
-  TempFolder folder;
-  WriteState(folder, OldState(false));
-  ASSERT_EQ(RunWriter(folder, kNewSet, kTables[0].recordStep, false), kKilled);
-  const FolderState killed = ReadState(folder);
-  ASSERT_EQ(killed.count("Hero.vset"), 1u);
-  const std::string record = killed.at("Hero.vset");
-  std::string uexpTemporary;
-  for (const auto& file : killed) {
-    if (file.first.rfind("Hero.uexp.", 0) == 0) uexpTemporary = file.first;
-  }
-  ASSERT_FALSE(uexpTemporary.empty());
-
-  struct Case {
-    std::string what, record;
-  };
-  std::vector<Case> cases;
+// The ways a record can be damaged, of a record as a killed writer left it: cut anywhere, a byte
+// changed here and there, a byte more, and whole records naming what no replacement of the set
+// moves. firstNameEnd: where the record's first name ends.
+struct Damage {
+  std::string what, record;
+  bool afterFirstName;  // the damage lies behind the first step's temporary
+};
+std::vector<Damage> DamagedRecords(const std::string& record, const std::string& uexpTemporary) {
+  const size_t firstNameEnd = record.find(".vtmp") + 5;
+  std::vector<Damage> cases;
   for (size_t cut = 0; cut < record.size(); ++cut) {
-    cases.push_back({"cut to " + std::to_string(cut) + " bytes", record.substr(0, cut)});
+    cases.push_back(
+        {"cut to " + std::to_string(cut) + " bytes", record.substr(0, cut), cut >= firstNameEnd});
   }
   for (size_t at = 0; at < record.size(); at += 5) {
     std::string changed = record;
     changed[at] = static_cast<char>(changed[at] ^ 0x20);
-    cases.push_back({"byte " + std::to_string(at) + " changed", changed});
+    cases.push_back({"byte " + std::to_string(at) + " changed", changed, at >= firstNameEnd});
   }
-  cases.push_back({"a byte more", record + "\n"});
+  cases.push_back({"a byte more", record + "\n", true});
   cases.push_back({"a file that is not a temporary moved",
-                   WholeRecord({"move " + Field("Hero.ubulk") + " " + Field("Hero.uasset")})});
+                   WholeRecord({"move " + Field("Hero.ubulk") + " " + Field("Hero.uasset")}),
+                   false});
   cases.push_back({"a temporary moved over another file",
-                   WholeRecord({"move " + Field(uexpTemporary) + " " + Field("Hero.uasset")})});
-  cases.push_back({"another stem's file removed", WholeRecord({"remove " + Field("Heroic.uexp")})});
-  cases.push_back({"a path removed", WholeRecord({"remove " + Field("Hero.d/../Heroic.uexp")})});
-  cases.push_back({"an unknown step", WholeRecord({"copy " + Field("Hero.uexp")})});
+                   WholeRecord({"move " + Field(uexpTemporary) + " " + Field("Hero.uasset")}),
+                   false});
+  cases.push_back(
+      {"another stem's file removed", WholeRecord({"remove " + Field("Heroic.uexp")}), false});
+  cases.push_back(
+      {"a path removed", WholeRecord({"remove " + Field("Hero.d/../Heroic.uexp")}), false});
+  cases.push_back({"an unknown step", WholeRecord({"copy " + Field("Hero.uexp")}), false});
+  return cases;
+}
 
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+// The record a writer left when it was killed at step kill, with the name of its .uexp's
+// temporary.
+FolderState KilledAt(const TempFolder& folder, unsigned kill, std::string* uexpTemporary) {
+  WriteState(folder, OldState(false));
+  EXPECT_EQ(RunWriter(folder, kNewSet, kill, false), kKilled);
+  // The dead writer's lock file goes with the next holder's lock: not part of what is judged.
+  vantrel::RemoveFileAt(Native(folder / "Hero.vlock"));
+  const FolderState killed = ReadState(folder);
+  EXPECT_EQ(killed.count("Hero.vset"), 1u);
+  for (const auto& file : killed) {
+    if (file.first.rfind("Hero.uexp.", 0) == 0 || file.first.rfind("Hero.uptnl.", 0) == 0) {
+      if (uexpTemporary->empty()) *uexpTemporary = file.first;
+    }
+  }
+  return killed;
+}
+
+// A record that cannot be read, left by a writer killed before its first step: no step was done,
+// so the record may go (the old set stays, the temporaries are swept) — and must where the
+// damage lies behind the first step's temporary, which is still there. Where the damage hides
+// even that, the set may be refused as unfinished instead: never anything but these two.
+TEST(ReplaceSet, ADamagedRecordOfNoStepDoneLeavesTheOldSet) {
+  TempFolder folder;
+  std::string temporary;
+  const FolderState killed = KilledAt(folder, kTables[0].recordStep, &temporary);
+  ASSERT_FALSE(temporary.empty());
+  for (const Damage& d : DamagedRecords(killed.at("Hero.vset"), temporary)) {
+    SCOPED_TRACE(d.what);
     FolderState state = killed;
-    state["Hero.vset"] = c.record;
+    state["Hero.vset"] = d.record;
     WriteState(folder, state);
-    ASSERT_TRUE(Finish(folder));
-    EXPECT_EQ(ReadState(folder), OldState(false));
+    const SetName set = Hero(folder);
+    std::string reason;
+    const bool finished = vantrel::FinishUnfinishedSet(set.folder, set.stem, 0, &reason);
+    if (finished || d.afterFirstName) {
+      EXPECT_TRUE(finished) << reason;
+      EXPECT_EQ(ReadState(folder), OldState(false));
+    } else {
+      EXPECT_EQ(ReadState(folder), state) << "refused, and yet changed";
+    }
   }
   WriteState(folder, killed);
   ASSERT_TRUE(Finish(folder));
   EXPECT_EQ(ReadState(folder), NewState(false));
+}
+
+// The record's text changed as a failing disk changes it: its time stays (a damage judged by
+// times must see the record as written when the writer wrote it).
+void DamageRecord(const TempFolder& folder, const std::string& text) {
+  const std::string path = folder / "Hero.vset";
+#if defined(_WIN32)
+  vantrel_test::WriteFile(path, std::vector<char>(text.begin(), text.end()));
+#else
+  struct stat before;
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  vantrel_test::WriteFile(path, std::vector<char>(text.begin(), text.end()));
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+#endif
+}
+
+// A record that cannot be read after steps of it were done (a writer killed after its first
+// move, its record then cut, changed or emptied): the set may be a mix, so it is never dropped:
+// finishing refuses, saying the record is damaged; the next writer, with backups or without,
+// refuses too; nothing of the set, its record or its temporaries is touched, no backup is made.
+TEST(ReplaceSet, ADamagedRecordAfterStepsWereDoneIsNeverDropped) {
+  std::string record, temporary;
+  {
+    TempFolder folder;
+    record = KilledAt(folder, kTables[0].recordStep + 1, &temporary).at("Hero.vset");
+  }
+  std::vector<Damage> damages;
+  for (const Damage& d : DamagedRecords(record, temporary)) {
+    if (d.what.find(" bytes") != std::string::npos ||
+        d.what.find(" changed") != std::string::npos || d.what == "a byte more") {
+      damages.push_back(d);
+    }
+  }
+  const WrittenSet next = {"next", {".uasset"}, {}};
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    TempFolder folder;
+    KilledAt(folder, kTables[0].recordStep + 1, &temporary);
+    DamageRecord(folder, d.record);
+    const FolderState state = ReadState(folder);
+    const SetName set = Hero(folder);
+    const vantrel::FinishResult result = vantrel::FinishSet(set.folder, set.stem, 0, false);
+    EXPECT_EQ(result.outcome, vantrel::FinishOutcome::kDamaged);
+    EXPECT_NE(result.reason.find("Hero.vset"), std::string::npos) << result.reason;
+    EXPECT_EQ(ReadState(folder), state);
+    for (const bool backup : {false, true}) {
+      EXPECT_EQ(RunWriter(folder, next, 0, backup), 1);
+      EXPECT_EQ(ReadState(folder), state);
+    }
+  }
 }
 
 // The files of set Hero in a folder whose files are whole sets of writers (WriterSet): false
@@ -484,7 +567,8 @@ TEST(ReplaceSet, AFailedStepChangesNothingOrLeavesTheRecordToFinish) {
     std::vector<std::string> order = kNewSet.files;
     if (!first) std::swap(order[0], order[2]);  // .uasset first, then .uptnl, then .uexp
     const SetName name = Hero(folder);
-    vantrel::SetReplacement set{name.folder, name.stem, {}, {Native(folder / "Hero.ubulk")}, false};
+    vantrel::SetReplacement set{name.folder, name.stem, {}, {Native(folder / "Hero.ubulk")},
+                                false,       {}};
     set.remove[0] = vantrel::NameOf(set.remove[0]);
     std::vector<vantrel::TempFile> files(order.size());
     for (size_t i = 0; i < order.size(); ++i) {
@@ -548,7 +632,7 @@ TEST(ReplaceSet, RefusalsChangeNothing) {
                 file.Write("new", 3, &reason) && file.Flush(&reason))
         << reason;
     const FolderState before = ReadState(folder);
-    vantrel::SetReplacement set{name.folder, name.stem, {&file}, {}, false};
+    vantrel::SetReplacement set{name.folder, name.stem, {&file}, {}, false, {}};
     EXPECT_EQ(vantrel::ReplaceSet(set, 0).failure, c.failure);
     EXPECT_EQ(ReadState(folder), before);
     file.Discard();

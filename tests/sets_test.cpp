@@ -5,17 +5,27 @@
 
 #include <string.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include "files.h"
 #include "real_package.h"
+#include "io/file_ops.h"
+#include "io/replace_set.h"
+#include "io/stem_lock.h"
+#include "io/temp_file.h"
 #include "sets/batch.h"
+#include "sets/finish_set.h"
+#include "sets/package_check.h"
 #include "sets/rename_set.h"
 
 namespace {
@@ -325,3 +335,231 @@ TEST(Batch, LinesWritingOneSetAreRefusedTheOthersRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// A set left partly replaced by a writer whose last step failed: Hero.uasset moved, the move of
+// Hero.uptnl's temporary still in the record (Hero.uptnl is a folder with a file in it). The
+// obstacle's folder is returned, for the test to remove once it wants the set finished.
+std::string LeavePartlyReplaced(const std::string& folder) {
+  vantrel::NativePath package, uptnl;
+  EXPECT_TRUE(vantrel::NativeFromUtf8(folder + "/Hero.uasset", &package) &&
+              vantrel::NativeFromUtf8(folder + "/Hero.uptnl", &uptnl));
+  vantrel_test::MakeFolder(folder + "/Hero.uptnl");
+  vantrel_test::WriteFile(folder + "/Hero.uptnl/x", {'x'});
+  vantrel::TempFile* files = new vantrel::TempFile[2];  // kept open, as a dead writer's are
+  std::string reason;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(files[i].Create(i == 0 ? package : uptnl, &reason) &&
+                files[i].Write("new", 3, &reason) && files[i].Flush(&reason))
+        << reason;
+  }
+  const vantrel::SetReplacement set{
+      vantrel::FolderOf(package), vantrel::StemOf(package), {&files[0], &files[1]}, {}, false, {}};
+  const vantrel::ReplaceResult result = vantrel::ReplaceSet(set, 0);
+  EXPECT_EQ(result.failure, vantrel::ReplaceFailure::kStep);
+  EXPECT_TRUE(result.partly);
+  return folder + "/Hero.uptnl";
+}
+
+void RemoveTree(const std::string& path) {
+  vantrel::NativePath native;
+  vantrel::NativeFromUtf8(path + "/x", &native);
+  vantrel::RemoveFileAt(native);
+#if defined(_WIN32)
+  vantrel::NativeFromUtf8(path, &native);
+  RemoveDirectoryW(native.c_str());
+#else
+  rmdir(path.c_str());
+#endif
+}
+
+}  // namespace
+
+// Which old companions go is decided under the set's lock, from what is there then: a companion
+// another writer put beside the output after this rename looked (while it waited for the lock)
+// is removed with the old set, never left beside the new pair.
+TEST(RenameSet, CompanionsToRemoveAreThoseThereWhenTheLockIsTaken) {
+  TempFolder folder;
+  const std::string first = Put(folder.path(), "Hero", Plan("4.27-split", "Hero", 1));
+  const std::string second = Put(folder.path(), "Villain", Plan("4.27-split", "Villain", 2));
+  vantrel_test::MakeFolder(folder / "out");
+  const std::string output = Put(folder / "out", "Hero", Plan("4.27-split", "Hero", 3));
+  vantrel::NativePath out;
+  ASSERT_TRUE(vantrel::NativeFromUtf8(output, &out));
+  vantrel::StemLock held;
+  std::string reason;
+  ASSERT_TRUE(held.Acquire(vantrel::FolderOf(out), vantrel::StemOf(out), 0, nullptr, &reason))
+      << reason;
+  SetRenameResult result;
+  std::thread writer([&] { result = vantrel::RenameSetAt(first, second, output, {}); });
+  // Its temporaries are written before it waits for the lock.
+  for (;;) {
+    bool waiting = false;
+    for (const std::string& name : vantrel_test::FolderNames(folder / "out")) {
+      waiting = waiting || name.find(".vtmp") != std::string::npos;
+    }
+    if (waiting) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  vantrel_test::WriteFile(folder / "out/Hero.ubulk", {'b'});
+  held.Release();
+  writer.join();
+  ASSERT_EQ(result.status, SetStatus::kOk) << result.message;
+  EXPECT_EQ(vantrel_test::FolderNames(folder / "out"),
+            (std::vector<std::string>{"Hero.uasset", "Hero.uexp"}));
+  EXPECT_EQ(result.removed, std::vector<std::string>{folder / "out/Hero.ubulk"});
+}
+
+// The other package file of the output's stem shares its companions: a rename into Hero.umap
+// beside Hero.uasset (or, where names differ by case, Hero.UASSET) is refused, nothing written.
+TEST(RenameSet, TheOtherPackageFileOfAStemIsPartOfItsSet) {
+  struct Case {
+    const char* existing;
+    const char* output;
+  };
+  std::vector<Case> cases = {{"Hero.uasset", "Hero.umap"}, {"Hero.umap", "Hero.uasset"}};
+#if !defined(_WIN32)
+  cases.push_back({"Hero.uasset", "Hero.UASSET"});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    TempFolder folder;
+    const std::string first = Put(folder.path(), "Hero", Plan("4.27-split", "Hero", 1));
+    const std::string second = Put(folder.path(), "Villain", Plan("4.27-split", "Villain", 2));
+    vantrel_test::MakeFolder(folder / "out");
+    const std::string existing = Put(folder / "out", "Hero", Plan("4.27-split", "Hero", 3));
+    if (std::string(c.existing) != "Hero.uasset") {
+      vantrel_test::WriteFile(folder / ("out/" + std::string(c.existing)), Read(existing));
+      vantrel::NativePath native;
+      vantrel::NativeFromUtf8(existing, &native);
+      vantrel::RemoveFileAt(native);
+    }
+    const std::vector<std::string> before = vantrel_test::FolderNames(folder / "out");
+    for (const bool dryRun : {true, false}) {
+      SetRenameOptions options;
+      options.dryRun = dryRun;
+      const SetRenameResult result =
+          vantrel::RenameSetAt(first, second, folder / ("out/" + std::string(c.output)), options);
+      EXPECT_EQ(result.status, SetStatus::kOutputName) << result.message;
+      EXPECT_NE(result.message.find(c.existing), std::string::npos) << result.message;
+      EXPECT_EQ(vantrel_test::FolderNames(folder / "out"), before);
+    }
+  }
+}
+
+// The set's lock or record standing as something else than a file (a folder, a FIFO, a link)
+// is refused at once with a line that names it and says to remove it; check reports it as a
+// problem of the set and never promises that the next rename finishes it.
+TEST(RenameSet, ALockOrRecordThatIsNoFileIsRefusedAtOnce) {
+  struct Case {
+    const char* name;
+    const char* kind;
+  };
+  std::vector<Case> cases = {{"Hero.vlock", "folder"}, {"Hero.vset", "folder"}};
+#if !defined(_WIN32)
+  for (const char* name : {"Hero.vlock", "Hero.vset"}) {
+    cases.push_back({name, "FIFO"});
+    cases.push_back({name, "link"});
+  }
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " as a " + c.kind);
+    TempFolder folder;
+    const std::string first = Put(folder.path(), "Hero", Plan("4.27-split", "Hero", 1));
+    const std::string second = Put(folder.path(), "Villain", Plan("4.27-split", "Villain", 2));
+    vantrel_test::MakeFolder(folder / "out");
+    const std::string output = Put(folder / "out", "Hero", Plan("4.27-split", "Hero", 3));
+    const std::string odd = folder / ("out/" + std::string(c.name));
+    if (std::string(c.kind) == "folder") {
+      vantrel_test::MakeFolder(odd);
+      vantrel_test::WriteFile(odd + "/x", {'x'});
+#if !defined(_WIN32)
+    } else if (std::string(c.kind) == "FIFO") {
+      ASSERT_EQ(mkfifo(odd.c_str(), 0666), 0);
+    } else {
+      ASSERT_EQ(symlink(first.c_str(), odd.c_str()), 0);
+#endif
+    }
+    const std::vector<std::string> before = vantrel_test::FolderNames(folder / "out");
+    SetRenameOptions options;
+    const SetRenameResult result = vantrel::RenameSetAt(first, second, output, options);
+    EXPECT_EQ(result.status, SetStatus::kSetFileBad) << result.message;
+    EXPECT_NE(result.message.find(c.name), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find("remove it"), std::string::npos) << result.message;
+    EXPECT_EQ(vantrel_test::FolderNames(folder / "out"), before);
+    const vantrel::PackageCheck check = vantrel::CheckPackage(output);
+    EXPECT_EQ(check.status, SetStatus::kSetFileBad) << check.problem;
+    EXPECT_NE(check.problem.find(c.name), std::string::npos) << check.problem;
+  }
+}
+
+// A set left partly replaced: check reports it and changes nothing, a rename into it is refused
+// while it cannot be finished; once the obstacle is gone, finishing it (dry run first: nothing
+// changed) makes it the new set, and finishing again finds nothing to do.
+TEST(FinishSets, CheckReportsWhatFinishCompletes) {
+  TempFolder folder;
+  const std::string first = Put(folder.path(), "Hero", Plan("4.27-split", "Hero", 1));
+  const std::string second = Put(folder.path(), "Villain", Plan("4.27-split", "Villain", 2));
+  vantrel_test::MakeFolder(folder / "out");
+  const std::string output = Put(folder / "out", "Hero", Plan("4.27-split", "Hero", 3));
+  const std::string obstacle = LeavePartlyReplaced(folder / "out");
+  const std::vector<std::string> left = vantrel_test::FolderNames(folder / "out");
+
+  const vantrel::PackageCheck check = vantrel::CheckPackage(output);
+  EXPECT_EQ(check.status, SetStatus::kUnfinished) << check.problem;
+  EXPECT_EQ(vantrel_test::FolderNames(folder / "out"), left);
+  const SetRenameResult refused = vantrel::RenameSetAt(first, second, output, {});
+  EXPECT_EQ(refused.status, SetStatus::kUnfinished) << refused.message;
+  EXPECT_NE(refused.message.find("vantrel-rename finish"), std::string::npos) << refused.message;
+  EXPECT_EQ(vantrel_test::FolderNames(folder / "out"), left);
+  const vantrel::SetFinishResult stuck = vantrel::FinishSetsAt(output, false, 0);
+  EXPECT_EQ(stuck.status, SetStatus::kUnfinished) << stuck.message;
+
+  RemoveTree(obstacle);
+  const std::vector<std::string> mended = vantrel_test::FolderNames(folder / "out");
+  for (const std::string& path : {output, folder / "out/Hero", folder / "out", folder / "out/"}) {
+    SCOPED_TRACE(path);
+    const vantrel::SetFinishResult planned = vantrel::FinishSetsAt(path, true, 0);
+    EXPECT_EQ(planned.status, SetStatus::kOk) << planned.message;
+    ASSERT_EQ(planned.finished.size(), 1u);
+    EXPECT_EQ(planned.finished[0], folder / "out/Hero");
+    EXPECT_EQ(vantrel_test::FolderNames(folder / "out"), mended);
+  }
+  const vantrel::SetFinishResult finished = vantrel::FinishSetsAt(folder / "out", false, 0);
+  EXPECT_EQ(finished.status, SetStatus::kOk) << finished.message;
+  EXPECT_EQ(finished.finished, std::vector<std::string>{folder / "out/Hero"});
+  EXPECT_EQ(vantrel_test::FolderNames(folder / "out"),
+            (std::vector<std::string>{"Hero.uasset", "Hero.uexp", "Hero.uptnl"}));
+  EXPECT_EQ(Read(folder / "out/Hero.uptnl"), (Bytes{'n', 'e', 'w'}));
+  const vantrel::SetFinishResult again = vantrel::FinishSetsAt(output, false, 0);
+  EXPECT_EQ(again.status, SetStatus::kOk);
+  EXPECT_TRUE(again.finished.empty() && again.dropped.empty());
+}
+
+// check takes the set's lock shared: a live writer's record is never reported as cut short. A
+// check that starts while a writer holds the lock (its record there) waits for it, and sees the
+// set as the writer left it.
+TEST(FinishSets, CheckNeverReportsALiveWritersRecord) {
+  TempFolder folder;
+  vantrel_test::MakeFolder(folder / "out");
+  const std::string output = Put(folder / "out", "Hero", Plan("4.27-split", "Hero", 3));
+  vantrel::NativePath out;
+  ASSERT_TRUE(vantrel::NativeFromUtf8(output, &out));
+  vantrel::StemLock writer;
+  std::string reason;
+  ASSERT_TRUE(writer.Acquire(vantrel::FolderOf(out), vantrel::StemOf(out), 0, nullptr, &reason))
+      << reason;
+  vantrel_test::WriteFile(folder / "out/Hero.vset", {'v'});  // a live writer's record
+  vantrel::PackageCheck check;
+  std::thread reader([&] { check = vantrel::CheckPackage(output); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  vantrel::NativePath record;
+  vantrel::NativeFromUtf8(folder / "out/Hero.vset", &record);
+  vantrel::RemoveFileAt(record);
+  writer.Release();
+  reader.join();
+  EXPECT_EQ(check.status, SetStatus::kOk) << check.problem;
+  EXPECT_EQ(vantrel_test::FolderNames(folder / "out"),
+            (std::vector<std::string>{"Hero.uasset", "Hero.uexp"}));
+}

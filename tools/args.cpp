@@ -10,33 +10,34 @@ namespace {
 
 struct Option {
   const char* name;
-  bool rename, check, batch;  // the verbs that take it
+  bool rename, check, batch, finish;  // the verbs that take it
 };
 
 const Option kOptions[] = {
-    {"--help", true, true, true},
-    {"--summary", true, false, true},
-    {"--no-companions", true, false, true},
-    {"--no-check", true, false, true},
-    {"--json", true, true, true},
-    {"--dry-run", true, false, true},
-    {"--backup", true, false, true},
-    {"--allow-other-version", true, false, true},
-    {"-q", true, false, true},
-    {"--quiet", true, false, true},
-    {"-v", true, false, true},
-    {"--verbose", true, false, true},
-    {"--version", true, true, true},
-    {"--batch", true, false, true},
-    {"-j", false, false, true},
-    {"--jobs", false, false, true},
-    {"--as", false, true, false},
+    {"--help", true, true, true, true},
+    {"--summary", true, false, true, false},
+    {"--no-companions", true, false, true, false},
+    {"--no-check", true, false, true, false},
+    {"--json", true, true, true, true},
+    {"--dry-run", true, false, true, true},
+    {"--backup", true, false, true, false},
+    {"--allow-other-version", true, false, true, false},
+    {"-q", true, false, true, false},
+    {"--quiet", true, false, true, false},
+    {"-v", true, false, true, false},
+    {"--verbose", true, false, true, false},
+    {"--version", true, true, true, true},
+    {"--batch", true, false, true, false},
+    {"-j", false, false, true, false},
+    {"--jobs", false, false, true, false},
+    {"--as", false, true, false, false},
 };
 
 const char* VerbName(Verb verb) {
   switch (verb) {
     case Verb::kCheck: return "check";
     case Verb::kBatch: return "batch";
+    case Verb::kFinish: return "finish";
     default: return "rename";
   }
 }
@@ -70,7 +71,12 @@ std::string Unknown(const std::string& option) {
 }
 
 bool Takes(const Option& option, Verb verb) {
-  return verb == Verb::kCheck ? option.check : verb == Verb::kBatch ? option.batch : option.rename;
+  switch (verb) {
+    case Verb::kCheck: return option.check;
+    case Verb::kBatch: return option.batch;
+    case Verb::kFinish: return option.finish;
+    default: return option.rename;
+  }
 }
 
 bool ParseJobs(const std::string& text, unsigned* jobs) {
@@ -93,14 +99,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.verb = Verb::kCheck, i = 1;
     else if (first == "batch")
       line.verb = Verb::kBatch, i = 1;
+    else if (first == "finish")
+      line.verb = Verb::kFinish, i = 1;
     else if (first == "rename")
       line.verb = Verb::kRename, i = 1;
     else if (first == "help") {
       line.verb = Verb::kHelp;
       line.helpTopic = arguments.size() > 1 ? arguments[1] : "";
       if (!line.helpTopic.empty() && line.helpTopic != "check" && line.helpTopic != "batch" &&
-          line.helpTopic != "rename") {
-        line.error = "no help on " + line.helpTopic + " (verbs: rename, check, batch)";
+          line.helpTopic != "rename" && line.helpTopic != "finish") {
+        line.error = "no help on " + line.helpTopic + " (verbs: rename, check, batch, finish)";
       }
       return line;
     }
@@ -127,8 +135,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       return line;
     }
     if (a == "--batch") {
-      if (line.verb == Verb::kCheck) {
-        line.error = "--batch is not an option of check";
+      if (line.verb == Verb::kCheck || line.verb == Verb::kFinish) {
+        line.error = std::string("--batch is not an option of ") + VerbName(line.verb);
         return line;
       }
       line.verb = Verb::kBatch;
@@ -247,6 +255,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         line.list = line.paths[0];
         line.paths.clear();
       }
+      break;
+    case Verb::kFinish:
+      if (line.paths.empty()) line.error = "finish takes one or more paths; got none";
       break;
     case Verb::kHelp:
     case Verb::kVersion: break;

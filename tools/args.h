@@ -1,4 +1,4 @@
-// The command line: a verb (rename, the default; check; batch; help) with its options and
+// The command line: a verb (rename, the default; check; batch; finish; help) with its options and
 // paths, or what is wrong with it.
 #ifndef VANTREL_TOOLS_ARGS_H
 #define VANTREL_TOOLS_ARGS_H
@@ -8,7 +8,7 @@
 
 namespace vantrel_cli {
 
-enum class Verb { kRename, kCheck, kBatch, kHelp, kVersion };
+enum class Verb { kRename, kCheck, kBatch, kFinish, kHelp, kVersion };
 
 struct CommandLine {
   Verb verb = Verb::kRename;

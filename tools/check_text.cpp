@@ -180,6 +180,12 @@ std::string ReportJsonObject(const CheckReport& report) {
   object.Text("shift", report.headerShift ? "header" : "fixed");
   if (report.verdict == Verdict::kInconsistent) {
     JsonObject problem;
+    // A problem of the set's replacement (cut short, or a lock or record that is no file) is
+    // the set's, not the package's: its own kind and word.
+    if (report.status == vantrel::SetStatus::kUnfinished ||
+        report.status == vantrel::SetStatus::kSetFileBad) {
+      problem.Text("kind", "set").Text("status", vantrel::SetStatusName(report.status));
+    }
     problem.Text("what", report.problem);
     if (report.problemHasPosition) {
       problem.Number("at", static_cast<int64_t>(report.problemAt)).Text("file", report.problemFile);

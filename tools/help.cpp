@@ -9,7 +9,8 @@ const char kProgram[] =
     "       vantrel-rename check [--json] PACKAGE...\n"
     "       vantrel-rename check [--json] --as FIRST SECOND\n"
     "       vantrel-rename --batch LIST [-j N] [OPTIONS]\n"
-    "       vantrel-rename help [rename|check|batch]\n"
+    "       vantrel-rename finish [--dry-run] [--json] PATH...\n"
+    "       vantrel-rename help [rename|check|batch|finish]\n"
     "       vantrel-rename --version\n"
     "\n"
     "Swaps Unreal Engine packages (.uasset, .umap): writes to OUTPUT the content of the package\n"
@@ -21,6 +22,7 @@ const char kProgram[] =
     "  check    say whether packages are sound and what their identity is; with --as, what a\n"
     "           rename of SECOND under FIRST's identity would change\n"
     "  batch    rename the lines of a list file, on several threads (also: --batch LIST)\n"
+    "  finish   complete the sets a cut-short rename left unfinished\n"
     "\n"
     "Each verb has its own help: vantrel-rename VERB --help.\n"
     "Exit status: 0 success, 1 a rename was refused or failed (check: a package is not\n"
@@ -101,12 +103,31 @@ const char kBatch[] =
     "Exit status: 0 when every line was renamed and checks as sound, 1 when one was not, 2 when\n"
     "the list cannot be read or the command line is wrong.\n";
 
+const char kFinish[] =
+    "Usage: vantrel-rename finish [--dry-run] [--json] PATH...\n"
+    "\n"
+    "Completes what a rename cut short (killed, a power cut, a folder made read-only meanwhile)\n"
+    "left unfinished: for a PATH that is a file of a set (OUTPUT.uasset, or OUTPUT without its\n"
+    "extension), its set; for a folder, every set in it with an unfinished rename. The steps\n"
+    "left are done under the set's lock, as the next rename into the set would do them, so the\n"
+    "set is then the new one; nothing else is written. A set whose record (NAME.vset) is damaged\n"
+    "after some steps were done is left as it is: restore it from its .bak files. check reports\n"
+    "such sets; it never finishes them.\n"
+    "\n"
+    "  --dry-run   say what would be finished; nothing is changed\n"
+    "  --json      one JSON object per PATH on stdout\n"
+    "  --help      print this text\n"
+    "\n"
+    "Exit status: 0 when every set is finished or had nothing to finish, 1 when one cannot be\n"
+    "finished, 2 when the command line is wrong.\n";
+
 }  // namespace
 
 std::string HelpText(const std::string& topic) {
   if (topic == "rename") return kRename;
   if (topic == "check") return kCheck;
   if (topic == "batch") return kBatch;
+  if (topic == "finish") return kFinish;
   return kProgram;
 }
 

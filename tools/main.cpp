@@ -10,6 +10,7 @@
 #include "check_command.h"
 #include "console.h"
 #include "exports/VantrelLib.h"
+#include "finish_command.h"
 #include "help.h"
 #include "interrupt.h"
 #include "rename_job.h"
@@ -33,6 +34,7 @@ int Run(int argc, char** argv) {
     Out("vantrel-rename " VANTREL_VERSION_STRING "\n");
     return 0;
   }
+  if (line.verb == Verb::kFinish) return RunFinish(line.paths, line.dryRun, line.json);
   if (line.verb == Verb::kCheck) {
     return line.as ? RunCheckAs(line.asFirst, line.paths[0], line.json)
                    : RunCheck(line.paths, line.json);

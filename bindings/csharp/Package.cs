@@ -60,6 +60,13 @@ namespace Vantrel
         OutOfMemory = 14,
         /// <summary>A fault of the library: nothing was replaced.</summary>
         InternalError = 15,
+        /// <summary>The set's lock, record or a temporary is not a regular file (a folder, a
+        /// FIFO, a link): the message names it; remove it.</summary>
+        SetFileBad = 16,
+        /// <summary>A step of the replacement failed after others were done: the set is
+        /// unfinished until it is finished (Package.Finish), or restored from its .bak
+        /// files.</summary>
+        PartlyReplaced = 17,
     }
 
     /// <summary>Options of a rename or of its plan. The defaults (a new RenameOptions, or
@@ -312,6 +319,37 @@ namespace Vantrel
             }
         }
 
+        /// <summary>Finishes what a cut-short rename left unfinished: the set of the file at
+        /// path, or every such set in a folder (vantrel_finish). Nothing else is written; with
+        /// dryRun nothing at all.</summary>
+        /// <returns>The sets finished (dry run: that would be), each as its folder and
+        /// stem.</returns>
+        /// <exception cref="VantrelException">A set cannot be finished (its Status, Path and the
+        /// library's message say why).</exception>
+        public static unsafe string[] Finish(string path, bool dryRun = false)
+        {
+            byte[] file = Utf8(path, "path");
+            ApiNative.Options native = Native(null);
+            native.dry_run = dryRun ? 1 : 0;
+            ApiNative.Result* result = null;
+            VantrelStatus status;
+            fixed (byte* p = file)
+            {
+                status = (VantrelStatus)ApiNative.vantrel_finish(p, &native, &result);
+            }
+            try
+            {
+                if (result == null) throw Failure(status, "", "");
+                if (status != VantrelStatus.Ok)
+                    throw Failure(status, Text(result->message), Text(result->path));
+                return TextArray(result->written_count, result->written);
+            }
+            finally
+            {
+                ApiNative.vantrel_result_free(result);
+            }
+        }
+
         /// <summary>The version of the vantrel library loaded, "MAJOR.MINOR.PATCH".</summary>
         public static unsafe string LibraryVersion
         {
@@ -542,6 +580,10 @@ namespace Vantrel
         [LibraryImport(NativeLookup.ApiLibraryName)]
         [UnmanagedCallConv(CallConvs = new[] { typeof(CallConvCdecl) })]
         internal static partial byte* vantrel_version();
+
+        [LibraryImport(NativeLookup.ApiLibraryName)]
+        [UnmanagedCallConv(CallConvs = new[] { typeof(CallConvCdecl) })]
+        internal static partial int vantrel_finish(byte* path, Options* options, Result** result);
 #else
         [DllImport(NativeLookup.ApiLibraryName, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         internal static extern int vantrel_rename(byte* names_from, byte* content_from, byte* output,
@@ -565,6 +607,9 @@ namespace Vantrel
 
         [DllImport(NativeLookup.ApiLibraryName, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         internal static extern byte* vantrel_version();
+
+        [DllImport(NativeLookup.ApiLibraryName, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        internal static extern int vantrel_finish(byte* path, Options* options, Result** result);
 #endif
     }
 }

@@ -13,6 +13,7 @@
 #include "api/result_block.h"
 #include "api/status.h"
 #include "io/native_path.h"
+#include "sets/finish_set.h"
 #include "sets/package_check.h"
 #include "sets/rename_set.h"
 
@@ -43,6 +44,7 @@ std::string WhyNotPath(const char* path, const char* name) {
 // The options as the library takes them; false (with why) for options it cannot take.
 bool OptionsOf(const vantrel_options* given, SetRenameOptions* options, std::string* why) {
   options->allowOtherVersionHow = "set allow_other_version in vantrel_options";
+  options->finishHow = "call vantrel_finish on";
   if (given == nullptr) return true;
   if (given->size < kFirstOptionsSize || given->size > kLargestOptionsSize) {
     *why = "options->size is " + std::to_string(given->size) + ", which is not the size of a " +
@@ -162,6 +164,45 @@ vantrel_status vantrel_check(const char* path, vantrel_report** report) {
       [](vantrel_status status, const std::string& message) {
         return vantrel::NewFailedReport(status, message, "");
       });
+}
+
+vantrel_status vantrel_finish(const char* path, const vantrel_options* given,
+                              vantrel_result** result) {
+  return Guarded(
+      result,
+      [&] {
+        const std::string why = WhyNotPath(path, "path");
+        if (!why.empty()) {
+          const std::string shown = path != nullptr ? path : "";
+          return Hand(VANTREL_INVALID_ARGUMENT, result, [&] {
+            return vantrel::NewFailedResult(VANTREL_INVALID_ARGUMENT, why, shown);
+          });
+        }
+        SetRenameOptions options;
+        std::string refused;
+        if (!OptionsOf(given, &options, &refused)) {
+          return Hand(VANTREL_INVALID_ARGUMENT, result,
+                      [&] { return FailedResult(VANTREL_INVALID_ARGUMENT, refused); });
+        }
+        const vantrel::SetFinishResult done =
+            vantrel::FinishSetsAt(path, options.dryRun, options.waitMilliseconds);
+        // Handed over as a rename's result: the sets finished as written, damaged records
+        // dropped as warnings.
+        SetRenameResult shown;
+        shown.status = done.status;
+        shown.message = done.message;
+        shown.path = done.path;
+        shown.output = path;
+        shown.written = done.finished;
+        for (const std::string& set : done.dropped) {
+          shown.warnings.push_back("the record of \"" + set +
+                                   "\" was damaged before any step was done: removed, the set "
+                                   "is the old one");
+        }
+        const vantrel_status status = vantrel::ApiStatusOf(done.status);
+        return Hand(status, result, [&] { return vantrel::NewResult(status, shown); });
+      },
+      FailedResult);
 }
 
 void vantrel_result_free(vantrel_result* result) { free(result); }

@@ -17,6 +17,8 @@ vantrel_status ApiStatusOf(SetStatus status) {
     case SetStatus::kBusy: return VANTREL_BUSY;
     case SetStatus::kCheckFailed: return VANTREL_CHECK_FAILED;
     case SetStatus::kUnfinished: return VANTREL_UNFINISHED;
+    case SetStatus::kSetFileBad: return VANTREL_SET_FILE_BAD;
+    case SetStatus::kPartlyReplaced: return VANTREL_PARTLY_REPLACED;
     // A single rename is never cancelled and belongs to no batch.
     case SetStatus::kCancelled:
     case SetStatus::kConflict:
@@ -44,6 +46,8 @@ const char* ApiStatusName(vantrel_status status) {
     case VANTREL_UNFINISHED: return SetStatusName(SetStatus::kUnfinished);
     case VANTREL_OUT_OF_MEMORY: return "out-of-memory";
     case VANTREL_INTERNAL_ERROR: return "internal-error";
+    case VANTREL_SET_FILE_BAD: return SetStatusName(SetStatus::kSetFileBad);
+    case VANTREL_PARTLY_REPLACED: return SetStatusName(SetStatus::kPartlyReplaced);
   }
   return nullptr;
 }

@@ -56,7 +56,9 @@ typedef enum vantrel_status {
   VANTREL_CHECK_FAILED = 12,     /* the new set did not read back as sound: nothing replaced */
   VANTREL_UNFINISHED = 13,       /* a cut-short replacement of the set cannot be finished */
   VANTREL_OUT_OF_MEMORY = 14,    /* memory ran out: nothing replaced */
-  VANTREL_INTERNAL_ERROR = 15    /* a fault of the library: nothing replaced */
+  VANTREL_INTERNAL_ERROR = 15,   /* a fault of the library: nothing replaced */
+  VANTREL_SET_FILE_BAD = 16,   /* the set's lock, record or a temporary is not a file: remove it */
+  VANTREL_PARTLY_REPLACED = 17 /* a step failed after others: finish the set (vantrel_finish) */
 } vantrel_status;
 
 /* Options of a rename. Set size to sizeof(vantrel_options) and every other field to 0 for the
@@ -135,6 +137,19 @@ VANTREL_PUBLIC vantrel_status vantrel_plan(const char* names_from, const char* c
 /* Checks the package at path with its companions: VANTREL_OK when it and its set are sound. The
  * report (when report is not NULL) says why not, and gives the package's identity either way. */
 VANTREL_PUBLIC vantrel_status vantrel_check(const char* path, vantrel_report** report);
+
+/* Finishes what a cut-short rename left unfinished: for a file (a package of a set, or the
+ * set's path without an extension), its set; for a folder, every set in it that has an intent
+ * record ("<stem>.vset"). Each set's remaining steps are done under its lock, as the next rename
+ * into it would do them, and its stale temporaries are removed; nothing else is written. With
+ * options->dry_run nothing is changed: the result says what would be done. VANTREL_OK also when
+ * there is nothing to finish. The result's output is path; written lists the sets finished (each
+ * as its folder and stem, "out/Hero"); warnings names the damaged records of renames that had
+ * done no step, which are removed (the set is the old one). A set whose record is damaged after
+ * steps were done is VANTREL_UNFINISHED and left as it is: restore it from its .bak files.
+ * options->wait_milliseconds as for a rename; other options are ignored. */
+VANTREL_PUBLIC vantrel_status vantrel_finish(const char* path, const vantrel_options* options,
+                                             vantrel_result** result);
 
 /* Free a result or a report; NULL does nothing. */
 VANTREL_PUBLIC void vantrel_result_free(vantrel_result* result);

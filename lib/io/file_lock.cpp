@@ -27,11 +27,17 @@ namespace {
 // FileDispositionInfoEx (Windows 10 1709), which the headers name only for such a target.
 const FILE_INFO_BY_HANDLE_CLASS kDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
 
-LockState TryLock(HANDLE file) {
+OVERLAPPED LockedByte() {
   OVERLAPPED at = {};
   at.Offset = static_cast<DWORD>(kLockOffset);
   at.OffsetHigh = static_cast<DWORD>(kLockOffset >> 32);
-  if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+  return at;
+}
+
+LockState TryLock(HANDLE file, bool shared) {
+  OVERLAPPED at = LockedByte();
+  const DWORD flags = (shared ? 0 : LOCKFILE_EXCLUSIVE_LOCK) | LOCKFILE_FAIL_IMMEDIATELY;
+  if (LockFileEx(file, flags, 0, 1, 0, &at)) {
     return LockState::kTaken;
   }
   const DWORD error = GetLastError();
@@ -49,12 +55,12 @@ bool SameFile(HANDLE a, HANDLE b) {
 
 #else
 
-// A write lock of the whole file where the file is open for writing, a read lock otherwise:
-// either excludes the other holders' write locks.
-LockState TryLock(int fd) {
+// A write lock of the whole file where the file is open for writing and the lock is not shared,
+// a read lock otherwise: either excludes the other holders' write locks.
+LockState TryLock(int fd, bool shared) {
   const int mode = fcntl(fd, F_GETFL);
   struct flock whole = {};
-  whole.l_type = (mode >= 0 && (mode & O_ACCMODE) == O_RDONLY) ? F_RDLCK : F_WRLCK;
+  whole.l_type = shared || (mode >= 0 && (mode & O_ACCMODE) == O_RDONLY) ? F_RDLCK : F_WRLCK;
   whole.l_whence = SEEK_SET;
   whole.l_start = 0;
   whole.l_len = 0;
@@ -68,19 +74,40 @@ LockState TryLock(int fd) {
 
 #endif
 
-}  // namespace
-
-LockState LockOpenFile(FileHandle file, unsigned waitMilliseconds) {
-  LockState state = TryLock(file);
+LockState Lock(FileHandle file, bool shared, unsigned waitMilliseconds) {
+  LockState state = TryLock(file, shared);
   if (state != LockState::kHeld || waitMilliseconds == 0) return state;
   const uint64_t deadline = NowMilliseconds() + waitMilliseconds;
   unsigned pause = 1;
   while (state == LockState::kHeld && NowMilliseconds() < deadline) {
     PauseMilliseconds(pause);
     if (pause < 20) pause *= 2;
-    state = TryLock(file);
+    state = TryLock(file, shared);
   }
   return state;
+}
+
+}  // namespace
+
+LockState LockOpenFile(FileHandle file, unsigned waitMilliseconds) {
+  return Lock(file, false, waitMilliseconds);
+}
+
+LockState LockOpenFileShared(FileHandle file, unsigned waitMilliseconds) {
+  return Lock(file, true, waitMilliseconds);
+}
+
+void UnlockOpenFile(FileHandle file) {
+#if defined(_WIN32)
+  OVERLAPPED at = LockedByte();
+  UnlockFileEx(file, 0, 1, 0, &at);
+#else
+  struct flock whole = {};
+  whole.l_type = F_UNLCK;
+  whole.l_whence = SEEK_SET;
+  while (fcntl(file, F_OFD_SETLK, &whole) != 0 && errno == EINTR) {
+  }
+#endif
 }
 
 #if defined(_WIN32)

@@ -43,6 +43,13 @@ enum class LockState {
 // handle holds it.
 LockState LockOpenFile(FileHandle file, unsigned waitMilliseconds);
 
+// The same lock taken shared: any number of handles hold it at once, and while one does no
+// handle takes it exclusively (LockOpenFile). A reader's lock.
+LockState LockOpenFileShared(FileHandle file, unsigned waitMilliseconds);
+
+// Gives up the handle's lock, exclusive or shared; the file stays open.
+void UnlockOpenFile(FileHandle file);
+
 // True when path still names the file open as file: it was not removed, nor replaced by
 // another file under the same name, since it was opened (Windows: nor marked for deletion).
 bool StillNamedBy(FileHandle file, const NativePath& path);

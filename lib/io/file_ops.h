@@ -84,6 +84,20 @@ void FlushFolder(const NativePath& folder);
 // a regular file, or it is read-only. Empty when nothing is known against it.
 std::string WhyNotReplaceable(const NativePath& path);
 
+// What stands at path when it is neither missing nor a regular file, the name itself (a link is
+// not followed): "a folder", "a FIFO", "a link", ...; empty for a regular file or nothing. For
+// the files a library makes itself (locks, records, temporaries), which are never anything else.
+std::string NotAPlainFile(const NativePath& path);
+
+// The names in folder (with its trailing separator, or empty for the current folder), "." and
+// ".." included where the system lists them; none when it cannot be listed.
+void ListFolderNames(const NativePath& folder, std::vector<NativePath>* names);
+
+// True when the file at path had its status changed (written, moved, linked) at or after the
+// last write of the file at since, as far as the system's clocks tell; also true when either
+// time cannot be read (Windows: always, as its change time is not kept on every file system).
+bool ChangedSinceWritten(const NativePath& path, const NativePath& since);
+
 // The reason of the last failed system call in the system's words.
 std::string LastSystemError();
 

@@ -1,6 +1,7 @@
 // File operations on Linux and other POSIX systems: paths are the caller's bytes.
 #if !defined(_WIN32)
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
@@ -145,6 +146,32 @@ void FlushFolder(const NativePath& folder) {
 // A device, FIFO, socket or folder is never replaced, and it is not opened either (opening a
 // device can act on it); a regular file must open for writing, as replacing it in place would
 // require. The probe neither truncates nor changes the file.
+std::string NotAPlainFile(const NativePath& path) {
+  struct stat info;
+  if (path.empty() || !StatName(path.c_str(), &info)) {
+    return errno == ENOENT || errno == ENOTDIR || path.empty() ? std::string() : LastSystemError();
+  }
+  if (S_ISREG(info.st_mode)) return std::string();
+  if (S_ISLNK(info.st_mode)) return "a link";
+  return KindName(info.st_mode);
+}
+
+void ListFolderNames(const NativePath& folder, std::vector<NativePath>* names) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir)) names->push_back(entry->d_name);
+  closedir(dir);
+}
+
+bool ChangedSinceWritten(const NativePath& path, const NativePath& since) {
+  struct stat changed, written;
+  if (!StatName(path.c_str(), &changed) || !StatName(since.c_str(), &written)) return true;
+  if (changed.st_ctim.tv_sec != written.st_mtim.tv_sec) {
+    return changed.st_ctim.tv_sec > written.st_mtim.tv_sec;
+  }
+  return changed.st_ctim.tv_nsec >= written.st_mtim.tv_nsec;
+}
+
 std::string WhyNotReplaceable(const NativePath& path) {
   struct stat info;
   if (!StatPath(path.c_str(), &info)) {

@@ -188,6 +188,38 @@ bool CreateFoldersFor(const NativePath& path, std::string* reason) {
 // A move with MOVEFILE_WRITE_THROUGH is on disk when it returns: nothing is left to flush.
 void FlushFolder(const NativePath&) {}
 
+std::string NotAPlainFile(const NativePath& path) {
+  if (path.empty()) return std::string();
+  if (IsDevicePath(path)) return "a device";
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    return NotFound(error) ? std::string() : LastSystemError();
+  }
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return "a link";
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return "a folder";
+  const HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::string();  // gone meanwhile, or not ours to open
+  const bool disk = GetFileType(file) == FILE_TYPE_DISK;
+  CloseHandle(file);
+  return disk ? std::string() : "a device";
+}
+
+void ListFolderNames(const NativePath& folder, std::vector<NativePath>* names) {
+  WIN32_FIND_DATAW found;
+  const NativePath pattern = folder + L"*";
+  const HANDLE search =
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    names->push_back(found.cFileName);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+bool ChangedSinceWritten(const NativePath&, const NativePath&) { return true; }
+
 // The probe shares every access, so that it never stops another writer's move over the same
 // target; it neither truncates nor changes the file.
 std::string WhyNotReplaceable(const NativePath& path) {

@@ -176,6 +176,13 @@ bool ParseRecord(const std::string& text, const NativePath& stem, std::vector<Re
          hash == Fnv1a(text.substr(0, hashed));
 }
 
+bool FirstMoveOf(const std::string& text, const NativePath& stem, NativePath* temporary) {
+  RecordReader reader(text);
+  NativePath target;
+  return reader.Literal(kRecordHeader) && reader.Literal("move ") && reader.Name(stem, temporary) &&
+         IsTemporaryName(*temporary, &target) && NameOfSet(target, stem);
+}
+
 std::vector<NativePath> TemporariesNamedIn(const std::string& text, const NativePath& stem) {
   std::vector<NativePath> found;
   for (size_t at = 0; at < text.size(); ++at) {

@@ -42,6 +42,10 @@ bool ParseRecord(const std::string& text, const NativePath& stem, std::vector<Re
 // name is a temporary of one of the set's files (damage elsewhere in the text does not hide it).
 std::vector<NativePath> TemporariesNamedIn(const std::string& text, const NativePath& stem);
 
+// Of a record that does not parse whole: the temporary its first step moves, when the record is
+// whole up to that name (steps are done in order: while it is there, no step was done).
+bool FirstMoveOf(const std::string& text, const NativePath& stem, NativePath* temporary);
+
 // A plain name of one of the set's files: no folder part, not "." or "..", and the stem itself
 // or the stem followed by an extension (compared as the file system compares names).
 bool NameOfSet(const NativePath& name, const NativePath& stem);

@@ -77,11 +77,33 @@ bool StemLock::held() const {
 #endif
 }
 
+std::string WhyNotASetFile(const NativePath& path) {
+  const std::string what = NotAPlainFile(path);
+  if (what.empty()) return what;
+  return "\"" + Utf8FromNative(path) + "\" is " + what +
+         ", not a file of the set's replacement: remove it";
+}
+
 bool StemLock::Acquire(const NativePath& folder, const NativePath& stem, unsigned waitMilliseconds,
                        bool* busy, std::string* reason) {
+  return Take(folder, stem, false, waitMilliseconds, busy, reason);
+}
+
+bool StemLock::AcquireShared(const NativePath& folder, const NativePath& stem,
+                             unsigned waitMilliseconds, bool* busy, std::string* reason) {
+  return Take(folder, stem, true, waitMilliseconds, busy, reason);
+}
+
+bool StemLock::Take(const NativePath& folder, const NativePath& stem, bool shared,
+                    unsigned waitMilliseconds, bool* busy, std::string* reason) {
   Release();
   if (busy != nullptr) *busy = false;
   const NativePath path = Append(folder + stem, ".vlock");
+  const std::string wrong = WhyNotASetFile(path);
+  if (!wrong.empty()) {
+    if (reason != nullptr) *reason = wrong;
+    return false;
+  }
   const uint64_t deadline = NowMilliseconds() + waitMilliseconds;
   unsigned pause = 1, late = 0;
   while (true) {
@@ -91,14 +113,16 @@ bool StemLock::Acquire(const NativePath& folder, const NativePath& stem, unsigne
     const FileHandle file = OpenOrCreate(path, &retry);
     if (file == NoFile()) {
       if (!retry || left == 0) {
-        if (reason != nullptr) *reason = Utf8FromNative(path) + ": " + LastSystemError();
+        const std::string error = LastSystemError();
+        const std::string kind = WhyNotASetFile(path);
+        if (reason != nullptr) *reason = !kind.empty() ? kind : Utf8FromNative(path) + ": " + error;
         return false;
       }
       PauseMilliseconds(pause);
       if (pause < 20) pause *= 2;
       continue;
     }
-    const LockState state = LockOpenFile(file, left);
+    const LockState state = shared ? LockOpenFileShared(file, left) : LockOpenFile(file, left);
     if (state == LockState::kHeld) {
       CloseFile(file);
       if (busy != nullptr) *busy = true;
@@ -113,6 +137,7 @@ bool StemLock::Acquire(const NativePath& folder, const NativePath& stem, unsigne
       fd_ = file;
 #endif
       path_ = path;
+      shared_ = shared;
       return true;
     }
     CloseFile(file);  // the holder before removed it: the name's file now is tried
@@ -123,18 +148,27 @@ bool StemLock::Acquire(const NativePath& folder, const NativePath& stem, unsigne
   }
 }
 
+// A reader gives its shared lock up first and removes the file only when it can then take the
+// lock alone: another reader still holds it otherwise (and removes it when it goes), or a
+// writer took it (and removes it when it is done).
 void StemLock::Release() {
   if (!held()) return;
 #if defined(_WIN32)
-  RemoveOpenFile(handle_, path_, nullptr);
-  CloseHandle(handle_);
+  const FileHandle file = handle_;
   handle_ = nullptr;
 #else
-  RemoveOpenFile(fd_, path_, nullptr);
-  close(fd_);
+  const FileHandle file = fd_;
   fd_ = -1;
 #endif
+  bool alone = true;
+  if (shared_) {
+    UnlockOpenFile(file);
+    alone = LockOpenFile(file, 0) == LockState::kTaken && StillNamedBy(file, path_);
+  }
+  if (alone) RemoveOpenFile(file, path_, nullptr);
+  CloseFile(file);
   path_.clear();
+  shared_ = false;
 }
 
 }  // namespace vantrel

@@ -23,6 +23,12 @@ class StemLock {
   // holder. False with a reason when it is still held then (*busy true) or cannot be created.
   bool Acquire(const NativePath& folder, const NativePath& stem, unsigned waitMilliseconds,
                bool* busy, std::string* reason);
+  // Takes it shared, as a reader of the set: any number of readers at once, and no writer
+  // while one reads. False as Acquire; also when the lock file cannot be created (a folder that
+  // takes no new file, where no writer can take the lock either).
+  bool AcquireShared(const NativePath& folder, const NativePath& stem, unsigned waitMilliseconds,
+                     bool* busy, std::string* reason);
+  // Gives the lock up; the last holder removes the lock file.
   void Release();
   bool held() const;
 
@@ -33,7 +39,16 @@ class StemLock {
   int fd_ = -1;
 #endif
   NativePath path_;
+  bool shared_ = false;
+
+  bool Take(const NativePath& folder, const NativePath& stem, bool shared,
+            unsigned waitMilliseconds, bool* busy, std::string* reason);
 };
+
+// Why the set's lock, record or a temporary stands in the way as something else than a file
+// ("\"Hero.vlock\" is a folder, not a file of the set's replacement: remove it"); empty when it
+// is a regular file or missing. A lock that is such a thing is refused at once, never waited on.
+std::string WhyNotASetFile(const NativePath& path);
 
 // How long a writer waits for another writer of the same set before it reports it busy.
 constexpr unsigned kStemLockWaitMilliseconds = 30000;

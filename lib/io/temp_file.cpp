@@ -27,7 +27,6 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -102,18 +101,6 @@ bool WriteHole(HANDLE file, unsigned int count) {
   return SetFilePointerEx(file, distance, nullptr, FILE_CURRENT) != 0 && WriteAll(file, "", 1);
 }
 
-void ListNames(const NativePath& folder, std::vector<NativePath>* names) {
-  WIN32_FIND_DATAW found;
-  const NativePath pattern = folder + L"*";
-  const HANDLE search =
-      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    names->push_back(found.cFileName);
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-}
-
 #else
 
 int CreateNew(const NativePath& path) {
@@ -137,13 +124,6 @@ bool WriteAll(int fd, const char* bytes, unsigned int count) {
 // count zero bytes as a hole: all but the last skipped, so that the file grows by count.
 bool WriteHole(int fd, unsigned int count) {
   return lseek(fd, static_cast<off_t>(count) - 1, SEEK_CUR) >= 0 && WriteAll(fd, "", 1);
-}
-
-void ListNames(const NativePath& folder, std::vector<NativePath>* names) {
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return;
-  while (const dirent* entry = readdir(dir)) names->push_back(entry->d_name);
-  closedir(dir);
 }
 
 // The kernel's copy (no bytes through this process, a clone where the file system shares
@@ -385,7 +365,7 @@ void TempFile::Close() { Discard(); }
 
 void SweepTemporaries(const NativePath& folder, const NativePath& stem) {
   std::vector<NativePath> names;
-  ListNames(folder, &names);
+  ListFolderNames(folder, &names);
   // The locks alone tell live writers from dead ones, this process's included; a name with
   // this process's number is still passed over, so that a file of this process that is a
   // temporary by name but holds no lock (a second link made as a temporary) is never taken.

@@ -8,6 +8,7 @@
 #include "io/file_ops.h"
 #include "io/native_path.h"
 #include "io/replace_set.h"
+#include "io/stem_lock.h"
 #include "package/damage.h"
 #include "package/engine_releases.h"
 #include "sets/package_set.h"
@@ -134,6 +135,19 @@ PackageCheck CheckPackage(const std::string& path, PackageRead* read) {
     report.problem = "cannot read " + path + ": it is 4 GiB or larger";
     return report;
   }
+  // A replacement of the set that was cut short comes first: what else looks wrong in the set
+  // may be its doing. Under the set's lock, taken shared, a record is a dead writer's, never a
+  // live one's, and the set's files are read whole or not at all; a folder that takes no lock
+  // file has no writer at work either. A lock or record that is no file comes before that.
+  const NativePath folder = FolderOf(native), stem = StemOf(native);
+  const std::string odd = !named ? std::string()
+                          : !WhyNotASetFile(folder + LockNameOf(stem)).empty()
+                              ? WhyNotASetFile(folder + LockNameOf(stem))
+                              : WhyNotASetFile(folder + RecordNameOf(stem));
+  StemLock lock;
+  if (named && odd.empty()) {
+    lock.AcquireShared(folder, stem, kStemLockWaitMilliseconds, nullptr, nullptr);
+  }
   // Only a regular file is read: a FIFO or a device is refused at once, never waited on or
   // read without end.
   if (!named || !ReadRegularFile(native, UINT32_MAX, &data, &reason)) {
@@ -143,9 +157,7 @@ PackageCheck CheckPackage(const std::string& path, PackageRead* read) {
     return report;
   }
   report.size = data.size();
-  // A replacement of the set that was cut short comes first: what else looks wrong in the set
-  // may be its doing, and the next rename into the set finishes it.
-  const bool unfinished = HasUnfinishedSet(FolderOf(native), StemOf(native));
+  const bool unfinished = odd.empty() && HasUnfinishedSet(folder, stem);
   std::vector<std::string> strangers;
   for (const CompanionFile& file : FindCompanions(native, path)) {
     if (file.kind == FileKind::kRegular) {
@@ -154,7 +166,7 @@ PackageCheck CheckPackage(const std::string& path, PackageRead* read) {
       strangers.push_back(file.shown + " is not a regular file (" + file.reason + ")");
     }
   }
-  if (!strangers.empty() && !unfinished) {
+  if (!strangers.empty() && !unfinished && odd.empty()) {
     data.clear();
     report.companions.clear();
     report.status = SetStatus::kCompanionBad;
@@ -187,10 +199,13 @@ PackageCheck CheckPackage(const std::string& path, PackageRead* read) {
   // The verdict says whether this is a sound package, whatever its names hold.
   report.verdict = Verdict::kConsistent;
   report.status = SetStatus::kOk;
-  if (unfinished) {
+  if (!odd.empty()) {
+    SetProblem(&report, SetStatus::kSetFileBad, odd, 0, path);
+    report.problemHasPosition = false;
+  } else if (unfinished) {
     SetProblem(&report, SetStatus::kUnfinished,
-               "a rename into this package's set was cut short and is unfinished: the next "
-               "rename into it finishes it first",
+               "a rename into this package's set was cut short and is unfinished: finish it "
+               "(vantrel-rename finish, vantrel_finish), or rename into it again",
                0, path);
     report.problemHasPosition = false;
   } else if (!header.tagged) {

@@ -5,6 +5,7 @@
 namespace vantrel {
 
 const char* const kCompanionExtensions[kCompanionKinds] = {".uexp", ".ubulk", ".uptnl"};
+const char* const kPackageExtensions[2] = {".uasset", ".umap"};
 
 namespace {
 

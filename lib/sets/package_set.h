@@ -19,6 +19,8 @@ namespace vantrel {
 
 constexpr int kCompanionKinds = 3;
 extern const char* const kCompanionExtensions[kCompanionKinds];  // ".uexp", ".ubulk", ".uptnl"
+// The package file's: a .uasset and a .umap of one stem share its companions, so are one set.
+extern const char* const kPackageExtensions[2];  // ".uasset", ".umap"
 
 // True when the path's extension is .uasset or .umap (letter case ignored).
 bool IsPackageFileName(const NativePath& path);

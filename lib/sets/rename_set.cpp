@@ -179,6 +179,36 @@ bool ResolveOutput(const std::string& given, const PackageIdentity& first,
   return NativeFromUtf8(*output, path);
 }
 
+// The other package file of the output's stem (a .umap beside a .uasset): it shares the
+// output's companions, so the set cannot be replaced without breaking it.
+bool OtherPackageOfSet(const NativePath& output, const std::string& shown, std::string* other) {
+  for (const char* extension : kPackageExtensions) {
+    const NativePath path = WithExtension(output, extension);
+    if (SameFileName(NameOf(path), NameOf(output)) || KindOf(path) == FileKind::kMissing) {
+      continue;
+    }
+    *other = GivenWithExtension(shown, extension);
+    return true;
+  }
+  return false;
+}
+
+SetRenameResult OtherPackageRefusal(const std::string& other, const std::string& output) {
+  return Failure(SetStatus::kOutputName, output,
+                 Quoted(other) + " is another package of the set of " + Quoted(output) +
+                     " (they would share its companions); remove it, or write to it; nothing "
+                     "written");
+}
+
+// What the user does about a set that a cut-short rename left: finish it, or, when its record
+// is damaged, restore it.
+std::string FinishAdvice(bool damaged, const SetRenameOptions& options, const std::string& output) {
+  if (damaged) {
+    return "restore the set from its .bak files, or check it and remove the record by hand";
+  }
+  return std::string(options.finishHow) + " " + Quoted(output) + " once that is mended";
+}
+
 }  // namespace
 
 bool NamesAFolder(const std::string& output, const NativePath& path) {
@@ -263,7 +293,16 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
                          GivenWithExtension(result.output, file.extension), &file});
     }
   }
+  // The companions the new set lacks: each one there when the set's lock is taken is removed
+  // (decided under the lock); those there now are what a dry run reports.
   std::vector<NativePath> stale;
+  for (const char* extension : kCompanionExtensions) {
+    bool kept = false;
+    for (const Planned& p : planned) {
+      kept = kept || (p.from != nullptr && p.from->extension == extension);
+    }
+    if (!kept) stale.push_back(NameOf(WithExtension(outPath, extension)));
+  }
   for (const CompanionFile& old : FindCompanions(outPath, result.output)) {
     bool kept = false;
     for (const Planned& p : planned) {
@@ -272,11 +311,15 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
     if (kept) continue;
     if (options.companions) {
       result.removed.push_back(old.shown);
-      stale.push_back(NameOf(old.path));  // a name in the output's folder
     } else {
       result.warnings.push_back(Quoted(old.shown) +
                                 " is left beside the new package (--no-companions)");
     }
+  }
+  if (!options.companions) stale.clear();
+  std::string other;
+  if (OtherPackageOfSet(outPath, result.output, &other)) {
+    return OtherPackageRefusal(other, result.output);
   }
   for (const Planned& p : planned) {
     const std::string& name = p.shown;
@@ -329,23 +372,46 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
   set.files.push_back(temporaries[0].get());
   set.remove = stale;
   set.backup = options.backup;
+  set.others.assign(std::begin(kPackageExtensions), std::end(kPackageExtensions));
   const ReplaceResult replaced = ReplaceSet(set, options.waitMilliseconds);
   switch (replaced.failure) {
-    case ReplaceFailure::kNone: return result;
+    case ReplaceFailure::kNone:
+      result.removed.clear();
+      for (const NativePath& name : replaced.removed) {
+        result.removed.push_back(
+            GivenWithExtension(result.output, Utf8FromNative(ExtensionOf(name)).c_str()));
+      }
+      if (!replaced.warning.empty()) result.warnings.push_back(replaced.warning);
+      return result;
     case ReplaceFailure::kBusy:
       return Failure(SetStatus::kBusy, result.output,
                      Quoted(result.output) +
                          " is busy: another rename into it did not finish in time; try again");
+    case ReplaceFailure::kSetFile:
+      return Failure(SetStatus::kSetFileBad, result.output, replaced.reason + "; nothing written");
+    case ReplaceFailure::kOtherFile:
+      return OtherPackageRefusal(
+          GivenWithExtension(result.output, Utf8FromNative(ExtensionOf(replaced.file)).c_str()),
+          result.output);
     case ReplaceFailure::kUnfinished:
-      return Failure(SetStatus::kUnfinished, result.output,
-                     "an earlier rename into " + Quoted(result.output) +
-                         " was cut short and cannot be finished: " + replaced.reason);
+      return Failure(
+          SetStatus::kUnfinished, result.output,
+          "an earlier rename into " + Quoted(result.output) + " was cut short: " + replaced.reason +
+              "; " + FinishAdvice(replaced.damaged, options, result.output) + "; nothing written");
+    case ReplaceFailure::kStep:
+      if (replaced.partly) {
+        return Failure(SetStatus::kPartlyReplaced, result.output,
+                       Quoted(result.output) + " is partly replaced: " + replaced.reason + "; " +
+                           options.finishHow + " " + Quoted(result.output) +
+                           " once that is mended, or restore from the .bak");
+      }
+      break;
     case ReplaceFailure::kLock:
-    case ReplaceFailure::kRecord:
-    case ReplaceFailure::kStep: break;
+    case ReplaceFailure::kRecord: break;
   }
-  return Failure(SetStatus::kCannotWrite, result.output,
-                 "cannot replace " + Quoted(result.output) + ": " + replaced.reason);
+  return Failure(
+      SetStatus::kCannotWrite, result.output,
+      "cannot replace " + Quoted(result.output) + ": " + replaced.reason + "; nothing replaced");
 }
 
 SetRenameResult RenameSetAt(const std::string& first, const std::string& second,

@@ -30,6 +30,8 @@ struct SetRenameOptions {
   bool dryRun = false;             // check and plan only, write nothing
   // How the caller's user allows another engine layout, for the refusal's words.
   const char* allowOtherVersionHow = "give --allow-other-version";
+  // How the caller's user finishes a set left partly replaced, before the set's path.
+  const char* finishHow = "run vantrel-rename finish";
   unsigned waitMilliseconds = 30000;
   const std::atomic<bool>* cancel = nullptr;  // when set, nothing more is replaced
 };

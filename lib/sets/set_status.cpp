@@ -20,6 +20,8 @@ const char* SetStatusName(SetStatus status) {
     case SetStatus::kConflict: return "conflict";
     case SetStatus::kEarlierFailed: return "earlier-line-failed";
     case SetStatus::kUnfinished: return "unfinished-set";
+    case SetStatus::kSetFileBad: return "set-file-bad";
+    case SetStatus::kPartlyReplaced: return "partly-replaced";
   }
   return "unknown";
 }

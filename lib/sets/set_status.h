@@ -24,6 +24,9 @@ enum class SetStatus : uint8_t {
   kConflict = 13,         // a batch line writes a file another line writes
   kEarlierFailed = 14,    // a batch line needs what an earlier line failed to write
   kUnfinished = 15,       // an unfinished replacement of the output set cannot be finished
+  kSetFileBad = 16,       // the set's lock, record or a temporary is not a regular file
+  kPartlyReplaced = 17,   // a step of the replacement failed after others were done: the set
+                          // is unfinished until it is finished
 };
 
 // "ok", "cannot-read", ...: the status as a word for reports (JSON).
