@@ -427,6 +427,14 @@ TEST_F(Cli, RefusalsSayWhyAndChangeNothing) {
   WriteSet("single", "Villain", Plan("4.27", "Villain", 3, 2));
   Put(In("single/Villain.uexp"), villainBuilt.uexp);
   WriteSet("ue5", "Villain", Plan("5.6-split", "Villain", 3, 2));
+  WriteSet("ue5", "Hero", Plan("5.6-split", "Hero", 3, 1));
+  // A UE5 summary PackageName that is none of the package's names and names no export.
+  PackagePlan strayVillain = Plan("5.6-split", "Villain", 3, 2);
+  strayVillain.packageName = "/Game/Characters/Henchman";
+  WriteSet("stray", "Villain", strayVillain);
+  const std::string strayPath =
+      "the summary's PackageName, \"/Game/Characters/Henchman\", is none of its names and names "
+      "no export (none is named after \"Henchman\")";
   // A damaged header: an offset one byte late.
   std::string damagedWhat;
   for (const vantrel_test::Mutation& m : vantrel_test::CorruptedOffsets(villainBuilt)) {
@@ -500,6 +508,18 @@ TEST_F(Cli, RefusalsSayWhyAndChangeNothing) {
        {"mods/Hero.uasset", "damaged/Villain.uasset", "out/Hero.uasset"},
        1,
        "vantrel-rename: \"damaged/Villain.uasset\" is damaged: its header does not read whole ("},
+      {"SECOND's summary path none of its names",
+       {"ue5/Hero.uasset", "stray/Villain.uasset", "out/Hero.uasset"},
+       1,
+       "vantrel-rename: \"stray/Villain.uasset\" is damaged: " + strayPath + nothing + "\n"},
+      {"FIRST's summary path none of its names",
+       {"stray/Villain.uasset", "ue5/Hero.uasset", "out/Villain.uasset"},
+       1,
+       "vantrel-rename: \"stray/Villain.uasset\" is damaged: " + strayPath + nothing + "\n"},
+      {"a plan with a summary path none of its names",
+       {"--dry-run", "ue5/Hero.uasset", "stray/Villain.uasset", "out/Hero.uasset"},
+       1,
+       "vantrel-rename: \"stray/Villain.uasset\" is damaged: " + strayPath + nothing + "\n"},
       {"SECOND not a package",
        {"mods/Hero.uasset", "other/Villain.uasset", "out/Hero.uasset"},
        1,
@@ -1000,6 +1020,9 @@ TEST_F(Cli, CheckFindsTheFirstProblem) {
   const auto villain5 = Built(Plan("5.6-split", "Villain", 4, 2));
   const auto single = Built(Plan("4.27", "Hero", 3, 1));
   const Bytes cut(hero4.uasset.begin(), hero4.uasset.begin() + 100);
+  PackagePlan strayPlan = Plan("5.6-split", "Hero", 3, 1);
+  strayPlan.packageName = "/Game/Characters/Henchman";
+  const auto stray = Built(strayPlan);
   struct Case {
     const char* what;
     Bytes uasset, uexp;  // no .uexp when empty
@@ -1021,6 +1044,9 @@ TEST_F(Cli, CheckFindsTheFirstProblem) {
        "NOT consistent: a .uexp lies beside a package whose header (TotalHeaderSize"},
       {"not a package", Bytes(300, 'x'), Bytes(), 1,
        "NOT consistent: not a package file: it does not start with the package tag"},
+      {"a summary path that is none of its names (UE5)", stray.uasset, stray.uexp, 1,
+       "NOT consistent: the summary's PackageName, \"/Game/Characters/Henchman\", is none of its "
+       "names and names no export (none is named after \"Henchman\")"},
   };
   for (const Case& c : cases) {
     fs::remove_all(P(In("case")));

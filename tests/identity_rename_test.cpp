@@ -240,6 +240,35 @@ TEST(IdentityRename, RefusalsSayWhichPackageAndWhy) {
   }
 }
 
+// A UE5 summary PackageName that equals no name entry and names no export is damage: no identity
+// to rename by or to. The exports refuse it, as the second package and as the first, with the
+// line of a package none of whose exports is named after its path (docs/ABI.md), and write
+// nothing; the same package whose name map lacks the path, with an export named after its last
+// part, is renamed (EveryFamilyComesOutAsTheBuilderWritesItUnderTheFirstsIdentity).
+TEST(IdentityRename, ASummaryPathThatIsNoneOfItsNamesIsRefused) {
+  for (const char* label : {"5.1", "5.6-split"}) {
+    SCOPED_TRACE(label);
+    const Layout& layout = vantrel_test::LayoutNamed(label);
+    const auto plan = [&layout](const std::string& base, uint32_t seed, const char* summary) {
+      PackagePlan p =
+          vantrel_test::StandardPlan(layout, "Chars", base, layout.standardExports, seed);
+      if (summary != nullptr) p.packageName = summary;
+      return vantrel_test::BuildRealPackage(p);
+    };
+    const RealPackage hero = plan("Hero", 3, nullptr), villain = plan("Villain", 5, nullptr);
+    const RealPackage strayVillain = plan("Villain", 5, "/Game/Chars/Henchman");
+    const RealPackage strayHero = plan("Hero", 3, "/Game/Other/Sidekick");
+    Outcome o = Rename(hero, "Hero", strayVillain, "Villain");
+    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(LastLine(o.printed), vantrel_test::Format(VANTREL_MSG_NO_OBJECT_NAME, o.secondCut,
+                                                        "/Game/Chars/Henchman"));
+    o = Rename(strayHero, "Hero", villain, "Villain");
+    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(LastLine(o.printed),
+              vantrel_test::Format(VANTREL_MSG_NO_OBJECT_NAME, o.firstCut, "/Game/Other/Sidekick"));
+  }
+}
+
 // The first package gives its identity, and that is read from its header: a first package whose
 // header is not recognised is refused, though the search finds its two strings.
 TEST(IdentityRename, AFirstPackageThatIsNotRecognisedIsRefused) {

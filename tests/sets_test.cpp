@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,7 +18,10 @@
 #include <unistd.h>
 #endif
 
+#include "family_plan.h"
 #include "files.h"
+#include "package/header.h"
+#include "package/identity.h"
 #include "real_package.h"
 #include "io/file_ops.h"
 #include "io/replace_set.h"
@@ -240,6 +244,106 @@ TEST(RenameSet, AFolderAsOutputGetsTheFirstPackagesName) {
   ASSERT_EQ(result.status, SetStatus::kOk) << result.message;
   EXPECT_EQ(result.output, folder / "mods/Hero.uasset");
   EXPECT_EQ(Read(folder / "mods/Hero.uasset"), Renamed(hero, villain).uasset);
+}
+
+// A UE5 package's own path is its summary's PackageName only when a name entry equals it or an
+// export is named after its last part (package format, section 5). A summary path that is none
+// of its names and names no export is damage: the check says so, and the rename refuses the
+// package as damaged, as the second package and as the first, planned or written, and writes
+// nothing. Villain is each case's package, Hero a sound one (both cooked 5.6).
+TEST(RenameSet, ASummaryPathThatIsNoneOfItsNamesIsDamage) {
+  const vantrel_test::Layout& layout = vantrel_test::LayoutNamed("5.6");
+  const auto standard = [&layout](const std::string& base, uint32_t seed) {
+    return vantrel_test::StandardPlan(layout, "Characters", base, 3, seed);
+  };
+  PackagePlan stray = standard("Villain", 2);
+  stray.packageName = "/Game/Characters/Henchman";
+  PackagePlan entryOnly = standard("Villain", 2);  // the entry moved with the summary
+  for (std::string& name : entryOnly.names) {
+    if (name == entryOnly.packageName) name = "/Game/Characters/Henchman";
+  }
+  entryOnly.packageName = "/Game/Characters/Henchman";
+  const std::string damage =
+      " is damaged: the summary's PackageName, \"/Game/Characters/Henchman\", is none of its "
+      "names and names no export (none is named after \"Henchman\"); nothing written";
+  struct Case {
+    const char* what;
+    PackagePlan villain;
+    vantrel::IdentityProblem problem;
+    SetStatus check;      // the check's status
+    SetStatus rename;     // renamed as the second package, and as the first
+    std::string message;  // the end of the rename's message ("" for none)
+  };
+  const Case cases[] = {
+      {"a name entry equals the summary's path", standard("Villain", 2),
+       vantrel::IdentityProblem::kNone, SetStatus::kOk, SetStatus::kOk, ""},
+      {"the name map lacks the path, an export is named after its last part",
+       vantrel_test::FamilyPlan(layout, vantrel_test::Family::kBlueprint, {"Characters", "Villain"},
+                                2, {"Materials", "M_Base"}, {false, ""}),
+       vantrel::IdentityProblem::kNone, SetStatus::kOk, SetStatus::kOk, ""},
+      {"a name entry equals the summary's path, no export is named after it", entryOnly,
+       vantrel::IdentityProblem::kNoObjectName, SetStatus::kOk, SetStatus::kRefused,
+       ": no export is named after its package \"/Game/Characters/Henchman\"; `vantrel-rename "
+       "check` shows its names"},
+      {"the summary's path is none of its names and names no export", stray,
+       vantrel::IdentityProblem::kDamagedSummaryPath, SetStatus::kDamaged, SetStatus::kDamaged,
+       damage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const vantrel_test::RealPackage built = vantrel_test::BuildRealPackage(c.villain);
+    const std::string villain = vantrel_test::WriteRealPackage(folder.path(), "Villain", built);
+    const std::string hero = Put(folder.path(), "Hero", standard("Hero", 1));
+
+    vantrel::PackageHeader header;
+    ASSERT_TRUE(vantrel::ReadPackageHeader(built.uasset.data(),
+                                           static_cast<uint32_t>(built.uasset.size()), &header));
+    const vantrel::PackageIdentity id =
+        vantrel::ReadIdentity(built.uasset.data(), header, "Villain");
+    EXPECT_EQ(id.problem, c.problem);
+
+    const vantrel::PackageCheck check = vantrel::CheckPackage(villain);
+    EXPECT_EQ(check.status, c.check) << check.problem;
+    EXPECT_EQ(check.verdict, c.check == SetStatus::kOk ? vantrel::Verdict::kConsistent
+                                                       : vantrel::Verdict::kInconsistent);
+    if (c.check == SetStatus::kDamaged) {
+      const std::string words =
+          "the summary's PackageName, \"/Game/Characters/Henchman\", is none of its names and "
+          "names no export (none is named after \"Henchman\")";
+      EXPECT_EQ(check.problem, words);
+      EXPECT_EQ(check.problemAt, built.packageNamePos);
+      EXPECT_EQ(check.problemFile, villain);
+      EXPECT_EQ(check.identity.problemKind, "damagedSummaryPath");
+      EXPECT_EQ(check.identity.problem, words);
+      EXPECT_EQ(check.identity.path, "");  // the summary's path is not its own
+      EXPECT_FALSE(check.identity.pathInSummary);
+    }
+
+    // As the second package and as the first, planned (vantrel_plan) and written.
+    const struct {
+      std::string first, second, output, refused;
+    } renames[] = {{hero, villain, folder / "out/Hero.uasset", villain},
+                   {villain, hero, folder / "out/Villain.uasset", villain}};
+    for (const auto& r : renames) {
+      for (bool dryRun : {true, false}) {
+        SCOPED_TRACE(r.first + " <- " + r.second + (dryRun ? ", planned" : ""));
+        const std::vector<std::string> before = folder.Names();
+        SetRenameOptions options;
+        options.dryRun = dryRun;
+        const SetRenameResult result = vantrel::RenameSetAt(r.first, r.second, r.output, options);
+        EXPECT_EQ(result.status, c.rename) << result.message;
+        if (c.rename == SetStatus::kOk) {
+          EXPECT_FALSE(result.changes.empty());
+          if (!dryRun) std::filesystem::remove_all(folder / "out");
+        } else {
+          EXPECT_EQ(result.path, r.refused);
+          EXPECT_EQ(result.message, "\"" + r.refused + "\"" + c.message);
+        }
+        EXPECT_EQ(folder.Names(), before);
+      }
+    }
+  }
 }
 
 // Batches.

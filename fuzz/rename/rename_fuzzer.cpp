@@ -143,6 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          .written;
 
   Expect(result == 0 || result == 1, "result " + std::to_string(result));
+  Expect(!expected.mustRefuse || result == 0,
+         "renamed by or into the identity of a UE5 package whose summary PackageName is none of "
+         "its names and names no export");
   if (!expected.byHeader) {
     Expect(result == expected.result,
            "result " + std::to_string(result) + ", expected " + std::to_string(expected.result));

@@ -77,6 +77,65 @@ bool SecondPatchable(const Bytes& second, const Entry& a, const Entry& b) {
   return tableWord + 4 <= second.size();
 }
 
+// The text of the FString whose length field is at `at` (inside a recognised header), as UTF-16
+// code units: an 8-bit text's bytes widened, without the terminator.
+std::u16string FStringAt(const Bytes& package, uint32_t at) {
+  const int32_t length = static_cast<int32_t>(Word(package, at));
+  std::u16string text;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(package.data()) + at + 4;
+  for (int64_t i = 0; i + 1 < (length < 0 ? -static_cast<int64_t>(length) : length); ++i) {
+    text.push_back(length > 0 ? static_cast<char16_t>(p[i])
+                              : static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8)));
+  }
+  return text;
+}
+
+char16_t Folded(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
+
+bool SameText(const std::u16string& a, const std::u16string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Folded(a[i]) != Folded(b[i])) return false;
+  }
+  return true;
+}
+
+bool LetterOrDigit(char16_t c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+         c > 0x7F;
+}
+
+// `part` stands in `text` with no letter or digit right before or after it, letter case ignored.
+bool HoldsWholePart(const std::u16string& text, const std::u16string& part) {
+  if (part.empty()) return false;
+  for (size_t at = 0; at + part.size() <= text.size(); ++at) {
+    if (SameText(text.substr(at, part.size()), part) && (at == 0 || !LetterOrDigit(text[at - 1])) &&
+        (at + part.size() == text.size() || !LetterOrDigit(text[at + part.size()]))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A UE5 package (recognised header) whose summary PackageName equals no name entry and whose
+// last part is a whole part of no export's object name: damaged, no identity to rename by or to.
+bool SummaryPathIsNoneOfItsNames(const Bytes& package, const vantrel::PackageHeader& header) {
+  if (header.packageNameAt == 0) return false;
+  const std::u16string path = FStringAt(package, header.packageNameAt);
+  for (uint32_t at : header.nameEntries) {
+    if (SameText(FStringAt(package, at), path)) return false;
+  }
+  const std::u16string last = path.substr(path.rfind(u'/') + 1);
+  for (const vantrel::ExportRecord& e : header.exports) {
+    if (e.objectName >= 0 && static_cast<size_t>(e.objectName) < header.nameEntries.size() &&
+        HoldsWholePart(FStringAt(package, header.nameEntries[static_cast<size_t>(e.objectName)]),
+                       last)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string CutAtFirstDot(const std::string& path) { return path.substr(0, path.find('.')); }
@@ -84,7 +143,7 @@ std::string CutAtFirstDot(const std::string& path) { return path.substr(0, path.
 ExpectedRename ExpectRename(const Bytes& first, const std::string& firstPath, const Bytes& second,
                             const std::string& secondPath, const std::string& outputPath,
                             bool outputOpens) {
-  ExpectedRename expected{0, "", false, false, 0, {}};
+  ExpectedRename expected{0, "", false, false, false, 0, {}};
   uint32_t pos1, pos2, pos3, pos4;
   if (!FindEntries(first, firstPath, &pos1, &pos2, &expected.printed)) return expected;
   expected.secondRead = true;
@@ -94,6 +153,11 @@ ExpectedRename ExpectRename(const Bytes& first, const std::string& firstPath, co
   vantrel::PackageHeader header;
   if (vantrel::ReadPackageHeader(second.data(), static_cast<uint32_t>(second.size()), &header)) {
     expected.byHeader = true;
+    vantrel::PackageHeader firstHeader;
+    expected.mustRefuse = SummaryPathIsNoneOfItsNames(second, header) ||
+                          (vantrel::ReadPackageHeader(
+                               first.data(), static_cast<uint32_t>(first.size()), &firstHeader) &&
+                           SummaryPathIsNoneOfItsNames(first, firstHeader));
     return expected;
   }
   Entry a1, b1, a2, b2;

@@ -214,6 +214,31 @@ std::vector<Seed> RenameSeeds() {
   seeds.push_back(Pair("family-4.27-foreign-same-name", kHero,
                        family("4.27", Family::kBlueprint, "Hero", 3), kVillain,
                        family("4.27", Family::kForeignSameName, "Villain", 5)));
+  // UE5 packages whose name map lacks the path, held by the summary alone: renamed, since an
+  // export is named after its last part. And a summary PackageName that equals no name entry
+  // and names no export: the package is damaged, and refused as the second and as the first.
+  for (const char* label : {"5.1", "5.6"}) {
+    const auto alone = [label](const char* base, uint32_t seed) {
+      return vantrel_test::BuildRealPackage(
+                 vantrel_test::FamilyPlan(vantrel_test::LayoutNamed(label), Family::kBlueprint,
+                                          {"Chars", base}, seed, {"Materials", "M_Base"},
+                                          {false, ""}))
+          .uasset;
+    };
+    seeds.push_back(Pair(std::string("family-") + label + "-blueprint-path-in-summary-only", kHero,
+                         alone("Hero", 3), kVillain, alone("Villain", 5)));
+  }
+  const auto strayPath = [](const char* base, uint32_t seed) {
+    const vantrel_test::Layout& layout = vantrel_test::LayoutNamed("5.6");
+    vantrel_test::PackagePlan plan =
+        vantrel_test::StandardPlan(layout, "Chars", base, layout.standardExports, seed);
+    plan.packageName = "/Game/Chars/Henchman";
+    return vantrel_test::BuildRealPackage(plan).uasset;
+  };
+  seeds.push_back(Pair("real-5.6-summary-path-none-of-its-names", kHero, real("5.6", "Hero", 3),
+                       kVillain, strayPath("Villain", 5)));
+  seeds.push_back(Pair("real-5.6-first-summary-path-none-of-its-names", kHero, strayPath("Hero", 3),
+                       kVillain, real("5.6", "Villain", 5)));
   return seeds;
 }
 

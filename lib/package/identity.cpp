@@ -176,6 +176,10 @@ bool EndsInNameNumber(const NameText& name) {
   return digits == 1 || name[name.size() - digits] != u'0';
 }
 
+bool IdentityDamaged(IdentityProblem problem) {
+  return problem == IdentityProblem::kDamagedSummaryPath;
+}
+
 PackageIdentity ReadIdentity(const char* data, const PackageHeader& header, const char* fileStem) {
   PackageIdentity id{IdentityProblem::kNone, -1, {}, {}, {}, false, -1, {}};
   const size_t count = header.nameEntries.size();
@@ -191,16 +195,26 @@ PackageIdentity ReadIdentity(const char* data, const PackageHeader& header, cons
   const ExportNames exportNames = IndexExportNames(names, exportName);
 
   if (header.packageNameAt != 0) {
-    // UE5: the summary says it.
-    id.path = FStringText(data, header.packageNameAt);
-    if (!LongPackageName(id.path)) {
+    // UE5: the summary says it, when a name entry says so too or an export is named after its
+    // last part (a numbered object name, `M_Cube_1`, stored as `M_Cube`: found, then refused
+    // below). A summary path that is none of the names and names no export is not the
+    // package's: it is damaged.
+    const NameText summary = FStringText(data, header.packageNameAt);
+    if (!LongPackageName(summary)) {
+      id.path = summary;
       id.problem = IdentityProblem::kNoOwnPath;
       return id;
     }
-    id.pathInSummary = true;
     for (size_t i = 0; i < count; ++i) {
-      if (SameName(names[i], id.path)) id.pathEntry = static_cast<int64_t>(i);
+      if (SameName(names[i], summary)) id.pathEntry = static_cast<int64_t>(i);
     }
+    if (id.pathEntry < 0 && !NamesAnExport(exportNames, names, WithoutNumber(LastPart(summary)))) {
+      id.problem = IdentityProblem::kDamagedSummaryPath;
+      id.problemName = summary;
+      return id;
+    }
+    id.path = summary;
+    id.pathInSummary = true;
   } else {
     // UE4: the one long package name that is nobody else's and names an export.
     std::vector<bool> elsewhere = NamesOtherPackagesUse(header, true);

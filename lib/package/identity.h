@@ -4,7 +4,10 @@
 // `Hero` for an asset, `Hero_C` and `Default__Hero_C` for a blueprint's class and default object,
 // `E_Hero::Value` for the values of a user enum. Inside the package every use of a name is an
 // index into the name map, so an entry's text is all there is to change.
-// - Own path: UE5: the summary's PackageName, and the name entry equal to it when there is one.
+// - Own path: UE5: the summary's PackageName, and the name entry equal to it when there is one;
+//   the summary holds the own path only when a name entry equals it or an export is named after
+//   its last part (the name map of some UE5 packages lacks the path). A summary path that is
+//   none of the names and names no export is damage.
 //   UE4: the name entry that is a long package name (`/Root/...`, no '.' or ':', not under
 //   `/Script/`), that no import and no soft package reference names, and whose last part is a
 //   whole part of an export's object name; of several, the one whose last part is the file's
@@ -59,12 +62,20 @@ enum class IdentityProblem : uint8_t {
   kNoObjectName,     // no export's object name holds the own path's last part
   kNumberedName,     // the object name ends in '_' and a number
   kOwnNameImported,  // an own name (or the own path) is also an import's name
+  // UE5: the summary's PackageName (in problemName) equals no name entry and no export is named
+  // after its last part: the package is damaged, it has no own path.
+  kDamagedSummaryPath,
 };
+
+// Whether the problem is damage of the package itself rather than an identity that a rename
+// cannot take: a check finds the package damaged, a rename of package sets refuses it as
+// damaged. The one place that says which problems are.
+bool IdentityDamaged(IdentityProblem problem);
 
 struct PackageIdentity {
   IdentityProblem problem;
   int64_t problemEntry;            // the name entry concerned, -1 for none
-  NameText problemName;            // its text
+  NameText problemName;            // its text (kDamagedSummaryPath: the summary's PackageName)
   NameText path;                   // the own path
   NameText objectName;             // N, the path's last part
   bool pathInSummary;              // UE5: the summary's PackageName holds the path

@@ -25,6 +25,7 @@ const char* IdentityProblemKind(IdentityProblem problem) {
     case IdentityProblem::kNoObjectName: return "noObjectName";
     case IdentityProblem::kNumberedName: return "numberedName";
     case IdentityProblem::kOwnNameImported: return "ownNameImported";
+    case IdentityProblem::kDamagedSummaryPath: return "damagedSummaryPath";
   }
   return "";
 }
@@ -57,8 +58,17 @@ std::string IdentityProblemWords(IdentityProblem problem, const PackageIdentity&
              std::to_string(id.problemEntry) +
              ") is an import's name too: it names an object "
              "of another package as well";
+    case IdentityProblem::kDamagedSummaryPath: return IdentityDamageWords(id);
   }
   return "";
+}
+
+std::string IdentityDamageWords(const PackageIdentity& id) {
+  if (id.problem != IdentityProblem::kDamagedSummaryPath) return "";
+  const std::string path = Utf8FromUtf16(id.problemName);
+  return "the summary's PackageName, " + Quoted(path) +
+         ", is none of its names and names no export (none is named after " +
+         Quoted(path.substr(path.rfind('/') + 1)) + ")";
 }
 
 IdentityFacts FactsOf(const char* data, const PackageHeader& header, const PackageIdentity& id,

@@ -41,6 +41,8 @@ IdentityFacts FactsOf(const char* data, const PackageHeader& header, const Packa
 const char* IdentityProblemKind(IdentityProblem problem);
 std::string IdentityProblemWords(IdentityProblem problem, const PackageIdentity& id, bool ue5,
                                  const std::string& fileStem);
+// The damage an identity shows (IdentityDamaged), in words; "" for an identity without damage.
+std::string IdentityDamageWords(const PackageIdentity& id);
 
 }  // namespace vantrel
 

@@ -1,6 +1,7 @@
 #include "package/refusal.h"
 
 #include "base/utf.h"
+#include "package/identity_facts.h"
 
 namespace vantrel {
 
@@ -21,6 +22,11 @@ LineKind ProblemKind(const PackageIdentity& id, std::string* name) {
     case IdentityProblem::kOwnNameImported:
       *name = Utf8FromUtf16(id.problemName);
       return LineKind::kOwnNameImported;
+    case IdentityProblem::kDamagedSummaryPath:
+      // The exports keep their documented line for it (docs/ABI.md: no export's object name
+      // holds the last part of the summary's path); Refusal::damage says it is damage.
+      *name = Utf8FromUtf16(id.problemName);
+      return LineKind::kNoObjectName;
   }
   return LineKind::kNoOwnPath;
 }
@@ -30,15 +36,18 @@ LineKind ProblemKind(const PackageIdentity& id, std::string* name) {
 bool DescribeRefusal(const IdentityPlan& plan, const PackageIdentity& first,
                      const PackageIdentity& second, Refusal* refusal) {
   refusal->name.clear();
+  refusal->damage.clear();
   refusal->aboutFirst = false;
   switch (plan.refusal) {
     case RenameRefusal::kNone: return false;
     case RenameRefusal::kFirstIdentity:
       refusal->aboutFirst = true;
       refusal->kind = ProblemKind(first, &refusal->name);
+      refusal->damage = IdentityDamageWords(first);
       return true;
     case RenameRefusal::kSecondIdentity:
       refusal->kind = ProblemKind(second, &refusal->name);
+      refusal->damage = IdentityDamageWords(second);
       return true;
     case RenameRefusal::kNameTaken:
       refusal->kind = LineKind::kNameTaken;

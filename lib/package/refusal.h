@@ -15,6 +15,9 @@ struct Refusal {
   LineKind kind;
   bool aboutFirst;   // the line names the first package (else the second)
   std::string name;  // the name of the line's second argument; empty when it has none
+  // When the package the line names is damaged (IdentityDamaged): what is wrong, in words, for
+  // callers that refuse it as damaged; empty otherwise. The exports' line stays `kind`'s.
+  std::string damage;
 };
 
 // False for a plan that is not refused.

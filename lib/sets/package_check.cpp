@@ -196,7 +196,8 @@ PackageCheck CheckPackage(const std::string& path, PackageRead* read) {
     report.identity = UnreadIdentity();
   }
 
-  // The verdict says whether this is a sound package, whatever its names hold.
+  // The verdict says whether this is a sound package, whatever its names hold, unless the
+  // identity shows damage (IdentityDamaged: a UE5 summary path that is none of its names).
   report.verdict = Verdict::kConsistent;
   report.status = SetStatus::kOk;
   if (!odd.empty()) {
@@ -219,6 +220,10 @@ PackageCheck CheckPackage(const std::string& path, PackageRead* read) {
                header.problem.at, path);
   } else {
     CheckExportData(header, data, &report);
+    // Damage the identity shows lies in the summary, in front of the export data.
+    if (IdentityDamaged(package.identity.problem)) {
+      SetProblem(&report, SetStatus::kDamaged, report.identity.problem, header.packageNameAt, path);
+    }
   }
   return report;
 }

@@ -251,6 +251,10 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
   Refusal refusal;
   if (DescribeRefusal(plan, id1, id2, &refusal)) {
     const std::string& path = refusal.aboutFirst ? first.given : second.given;
+    if (!refusal.damage.empty()) {
+      return Failure(SetStatus::kDamaged, path,
+                     Quoted(path) + " is damaged: " + refusal.damage + "; nothing written");
+    }
     return Failure(SetStatus::kRefused, path, RefusalMessage(refusal, path));
   }
 
