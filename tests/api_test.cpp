@@ -175,7 +175,7 @@ void LeaveUnfinishedSet(const std::string& folder) {
   const vantrel::SetReplacement set{
       vantrel::FolderOf(package), vantrel::StemOf(package), {&files[0], &files[1]}, {}, false, {}};
   const vantrel::ReplaceResult result = vantrel::ReplaceSet(set, 0);
-  EXPECT_EQ(result.failure, vantrel::ReplaceFailure::kStep);
+  EXPECT_EQ(result.failure, vantrel::ReplaceFailure::kStep) << result.reason;
   EXPECT_TRUE(result.partly);
   ASSERT_TRUE(vantrel::HasUnfinishedSet(set.folder, set.stem));
 }

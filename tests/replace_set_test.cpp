@@ -375,12 +375,16 @@ FolderState KilledAt(const TempFolder& folder, unsigned kill, std::string* uexpT
 // damage lies behind the first step's temporary, which is still there. Where the damage hides
 // even that, the set may be refused as unfinished instead: never anything but these two.
 TEST(ReplaceSet, ADamagedRecordOfNoStepDoneLeavesTheOldSet) {
-  TempFolder folder;
+  FolderState killed;
   std::string temporary;
-  const FolderState killed = KilledAt(folder, kTables[0].recordStep, &temporary);
+  {
+    TempFolder folder;
+    killed = KilledAt(folder, kTables[0].recordStep, &temporary);
+  }
   ASSERT_FALSE(temporary.empty());
   for (const Damage& d : DamagedRecords(killed.at("Hero.vset"), temporary)) {
     SCOPED_TRACE(d.what);
+    TempFolder folder;
     FolderState state = killed;
     state["Hero.vset"] = d.record;
     WriteState(folder, state);
@@ -394,6 +398,7 @@ TEST(ReplaceSet, ADamagedRecordOfNoStepDoneLeavesTheOldSet) {
       EXPECT_EQ(ReadState(folder), state) << "refused, and yet changed";
     }
   }
+  TempFolder folder;
   WriteState(folder, killed);
   ASSERT_TRUE(Finish(folder));
   EXPECT_EQ(ReadState(folder), NewState(false));
