@@ -320,14 +320,31 @@ class Scene {
   // line.
   std::string Describe(const FolderState& state) const {
     std::string lines;
-    for (const auto& file : state) {
-      const auto known = labels_.find(file.second);
-      lines +=
-          "\n    " + file.first + ": " +
-          (known != labels_.end() ? known->second
-                                  : "unknown, " + std::to_string(file.second.size()) + " bytes");
-    }
+    for (const auto& file : state) lines += "\n    " + file.first + ": " + Label(file.second);
     return lines.empty() ? "\n    (nothing)" : lines;
+  }
+
+  // The files in which state differs from expected, one a line.
+  std::string Differences(const FolderState& state, const FolderState& expected) const {
+    std::map<std::string, std::pair<const std::string*, const std::string*>> files;
+    for (const auto& file : state) files[file.first].first = &file.second;
+    for (const auto& file : expected) files[file.first].second = &file.second;
+    std::string lines;
+    for (const auto& file : files) {
+      const std::string* found = file.second.first;
+      const std::string* wanted = file.second.second;
+      if (found != nullptr && wanted != nullptr && *found == *wanted) continue;
+      lines += "\n    " + file.first + ": " + (found ? Label(*found) : "missing") + ", expected " +
+               (wanted ? Label(*wanted) : "none");
+    }
+    return lines;
+  }
+
+  // Who wrote these contents ("Villain's Hero.uexp").
+  std::string Label(const std::string& contents) const {
+    const auto known = labels_.find(contents);
+    if (known != labels_.end()) return known->second;
+    return "unknown, " + std::to_string(contents.size()) + " bytes";
   }
 
   // What the programs said, for a failure's message.
@@ -504,7 +521,7 @@ void KillAndRecover(const Scene& scene, const Kill& kill,
   std::string expected;
   for (const Outcome& o : Distinct(outcomes)) {
     known = known || state == o.state;
-    expected += "\n  expected " + o.what + ":" + scene.Describe(o.state);
+    expected += "\n  not " + o.what + ", which differs in:" + scene.Differences(state, o.state);
   }
   EXPECT_TRUE(known) << "left:" << scene.Describe(state) << "\n  killed at:" << killedCalls
                      << "\n  the kill left:" << scene.Describe(left) << expected;
