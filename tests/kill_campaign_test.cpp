@@ -11,8 +11,9 @@
 //
 // KillShim: the shim itself (the native stage). KillCampaign (scripts/run_tests stress): every
 // call of an unkilled run of each writer on each set shape, before and after it, each recovered
-// both ways; and 100 random kills, some of them followed by more writers killed in a row
-// (VANTREL_KILL_SEED replays a seed). The fixtures are the test kit's packages (4.27, split).
+// both ways; every call of the one that finishes a cut-short set, likewise; and 100 random kills,
+// some of them followed by more writers killed in a row (VANTREL_KILL_SEED replays a seed). The
+// fixtures are the test kit's packages (4.27, split).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -123,7 +124,8 @@ Ending RunProcess(const std::vector<std::string>& argv, const std::vector<std::s
 
 std::string Said(const Ending& ending) {
   if (ending.killed) return "killed by SIGKILL";
-  return ending.status < 0 ? "ended by another signal" : "exit " + std::to_string(ending.status);
+  return ending.status < 0 ? "not started, or ended by another signal"
+                           : "exit " + std::to_string(ending.status);
 }
 
 // The writers: the program, with and without backups, and a host of the C API.
@@ -148,7 +150,7 @@ struct Shape {
   bool olderBackups;  // .bak files of a set older still stand beside the old set
 };
 const Shape kShapes[] = {
-    // The campaign's shape: companions moved, one added, one removed.
+    // Companions moved, one added, one removed (the shim's own test takes this one).
     {"one companion for another", true, {".uptnl"}, {".ubulk"}, false},
     {"companions dropped", true, {".ubulk", ".uptnl"}, {}, false},
     {"companions added", true, {}, {".ubulk", ".uptnl"}, false},
@@ -283,9 +285,14 @@ class Scene {
     return command;
   }
 
-  // The writer, with the shim counting its calls in out/ into a fresh log (and killing it at
-  // the at-th when at > 0).
+  // The writer, with the shim.
   Ending RunWriter(const Writer& writer, Content content, unsigned at, bool after) const {
+    return RunProcess(WriterCommand(writer, content), Shim(at, after), programOutput());
+  }
+
+  // The environment of a process run with the shim counting its calls in out/ into a fresh log
+  // (and killing it at the at-th when at > 0).
+  std::vector<std::string> Shim(unsigned at, bool after) const {
     fs::remove(log());
     std::vector<std::string> variables = {"LD_PRELOAD=" + std::string(VANTREL_KILL_SHIM),
                                           "VANTREL_KILL_DIR=" + out_, "VANTREL_KILL_LOG=" + log()};
@@ -293,7 +300,7 @@ class Scene {
       variables.push_back("VANTREL_KILL_AT=" + std::to_string(at));
       variables.push_back(std::string("VANTREL_KILL_WHEN=") + (after ? "after" : "before"));
     }
-    return RunProcess(WriterCommand(writer, content), variables, programOutput());
+    return variables;
   }
 
   // The next writer: Sidekick's content with backups, as a user runs it (no shim).
@@ -418,11 +425,11 @@ testing::AssertionResult BackupsOfTheOldSet(const Scene& scene, const FolderStat
                            : "a backup that is no file of the old set:" + wrong);
 }
 
-// Finishes what a killed writer left of the set out/Hero, as a process of its own: io's
-// FinishUnfinishedSet through the set tests' writer program. The campaign's one way of
-// finishing: a finisher of another program takes its place here alone.
-Ending FinishSet(const Scene& scene) {
-  return RunProcess({Bin("replace_set_child"), "finish", scene.out() + "/", "Hero", "0"}, {},
+// Finishes what a killed writer left of the set out/Hero, as a process of its own (with these
+// variables: the shim's): io's FinishUnfinishedSet through the set tests' writer program. The
+// campaign's one way of finishing: a finisher of another program takes its place here alone.
+Ending FinishSet(const Scene& scene, const std::vector<std::string>& variables = {}) {
+  return RunProcess({Bin("replace_set_child"), "finish", scene.out() + "/", "Hero", "0"}, variables,
                     scene.programOutput());
 }
 
@@ -623,6 +630,61 @@ void EveryCall(const Writer& writer) {
     }
   }
   printf("%s: %u kills\n", writer.name, kills);
+}
+
+// A writer killed right after its record is in place, then the one finishing its set killed
+// before and after each of its calls, then the set recovered both ways: the record is finished
+// whatever the call, so the set is the new one (or the next writer's rename of it), and nothing
+// else is left.
+void EveryCallOfTheFinisher(const Writer& writer) {
+  unsigned kills = 0;
+  for (const Shape& shape : kShapes) {
+    SCOPED_TRACE(std::string(writer.name) + ", " + shape.name);
+    const Scene scene(shape);
+    const std::vector<std::string> calls = CountCalls(scene, writer);
+    unsigned recorded = 0;
+    for (size_t i = 0; i < calls.size() && recorded == 0; ++i) {
+      if (EndsWith(calls[i], " out/Hero.vset") && calls[i].find(" rename ") != std::string::npos) {
+        recorded = static_cast<unsigned>(i + 1);
+      }
+    }
+    ASSERT_NE(recorded, 0u) << "no record moved into place";
+    scene.Restore();
+    ASSERT_TRUE(scene.RunWriter(writer, Content::kVillain, recorded, true).killed);
+    const FolderState cut = scene.Read();
+    ASSERT_EQ(FinishSet(scene, scene.Shim(0, false)).status, 0) << scene.ProgramOutput();
+    const std::vector<std::string> finisherCalls = scene.Calls();
+    ASSERT_FALSE(finisherCalls.empty());
+    const FolderState fresh = scene.New(writer.backup);
+    EXPECT_TRUE(scene.Read() == fresh) << scene.Describe(scene.Read());
+    for (unsigned at = 1; at <= finisherCalls.size(); ++at) {
+      for (const bool after : {false, true}) {
+        for (const bool nextWriter : {false, true}) {
+          SCOPED_TRACE("finisher killed " + std::string(after ? "after" : "before") + " call " +
+                       std::to_string(at) + " of " + std::to_string(finisherCalls.size()) + " (" +
+                       finisherCalls[at - 1] + "), recovered by " +
+                       (nextWriter ? "the next writer" : "finishing"));
+          WriteFolder(scene.out(), cut);
+          ASSERT_TRUE(FinishSet(scene, scene.Shim(at, after)).killed) << scene.ProgramOutput();
+          ++kills;
+          const FolderState left = scene.Read();
+          ASSERT_EQ((nextWriter ? scene.RunNextWriter() : FinishSet(scene)).status, 0)
+              << scene.ProgramOutput();
+          const FolderState state = scene.Read();
+          const FolderState expected = nextWriter ? scene.AfterNext(fresh) : fresh;
+          EXPECT_TRUE(state == expected) << "differs in:" << scene.Differences(state, expected)
+                                         << "\n  the kill left:" << scene.Describe(left);
+          EXPECT_TRUE(NoLitter(state)) << scene.Describe(state);
+        }
+      }
+    }
+  }
+  printf("finisher after %s: %u kills\n", writer.name, kills);
+}
+
+TEST(KillCampaign, DISABLED_EveryCallOfTheFinisher) {
+  EveryCallOfTheFinisher(kWriters[0]);
+  EveryCallOfTheFinisher(kWriters[1]);
 }
 
 TEST(KillCampaign, DISABLED_EveryCallOfTheProgram) { EveryCall(kWriters[0]); }
