@@ -1217,11 +1217,13 @@ TEST_F(CliBatch, OneThreadOrEightGiveTheSameFiles) {
 TEST_F(CliBatch, LinesWritingOneSetAreAllRefused) {
 #if !defined(_WIN32)
   fs::create_directory_symlink(P("out"), P(In("link")));
+  fs::create_directory_symlink(P("out/new"), P(In("ahead")));  // out/new is not made
 #endif
   struct Case {
     const char* what;
     std::string a, b;  // the outputs of lines 1 and 2
     bool conflict;
+    std::string set = "out/Hero";  // the set as the messages name it
   };
   const Case cases[] = {
     {"one path twice", "out/Hero.uasset", "out/Hero.uasset", true},
@@ -1234,6 +1236,8 @@ TEST_F(CliBatch, LinesWritingOneSetAreAllRefused) {
     {"separators", "out/Hero.uasset", "out\\Hero.uasset", true},
 #else
     {"through a link", "out/Hero.uasset", "link/Hero.uasset", true},
+    {"through a link to a folder not made yet", "ahead/Hero.uasset", "out/new/Hero.uasset", true,
+     "out/new/Hero"},
     {"letter case: two files", "out/Hero.uasset", "out/HERO.uasset", false},
 #endif
   };
@@ -1258,9 +1262,11 @@ TEST_F(CliBatch, LinesWritingOneSetAreAllRefused) {
           << run.err;
       EXPECT_TRUE(Contains(run.out, "1 written, 2 failed\n")) << c.what << "\n" << run.out;
       // The set is named in the letters its files have, not in a folded form of its own.
-      EXPECT_TRUE(Contains(run.err, "out/Hero") || Contains(run.err, "out\\Hero")) << c.what << "\n"
-                                                                                   << run.err;
+      EXPECT_TRUE(Contains(run.err, c.set) || Contains(run.err, Replaced(c.set, "/", "\\")))
+          << c.what << "\n"
+          << run.err;
       EXPECT_TRUE(Tree(In("out")) == before) << c.what;
+      EXPECT_FALSE(Exists(In("out/new"))) << c.what;
     } else {
       EXPECT_TRUE(Contains(run.out, "3 written, 0 failed\n")) << c.what << "\n" << run.out;
     }

@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,28 @@ vantrel_test::RealPackage Renamed(const PackagePlan& identity, const PackagePlan
 }
 
 Bytes Read(const std::string& path) { return vantrel_test::ReadFile(path); }
+
+// Every file and folder under folder, by its path from there, sorted.
+std::vector<std::string> Everything(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    names.push_back(entry.path().lexically_relative(folder).generic_string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A link at `at` to target, a folder's or a file's, which need not be there; false where links
+// cannot be made (Wine makes none, Windows only with the right to).
+bool MakeLink(const std::string& target, const std::string& at, bool folder) {
+  std::error_code error;
+  if (folder) {
+    std::filesystem::create_directory_symlink(target, at, error);
+  } else {
+    std::filesystem::create_symlink(target, at, error);
+  }
+  return !error;
+}
 
 TEST(RenameSet, WritesThePackageWithTheSecondsCompanions) {
   TempFolder folder;
@@ -322,6 +346,58 @@ TEST(Batch, LinesWritingOneSetAreRefusedTheOthersRun) {
   EXPECT_EQ(results[4].status, SetStatus::kConflict) << results[4].message;
   EXPECT_NE(results[0].message.find("line 3"), std::string::npos) << results[0].message;
   EXPECT_EQ(vantrel_test::FolderNames(folder / "out"), std::vector<std::string>{"Fine.uasset"});
+}
+
+// Outputs are compared where they will be written: through links, also links to folders not
+// made yet, with "." and ".." as the system takes them once the folders are made. An output
+// that is a link is replaced itself, so its set is the link's, not its target's.
+TEST(Batch, OutputsAreComparedWhereTheyWillBeWritten) {
+  struct Case {
+    const char* what;
+    std::string a, b;  // the outputs of lines 1 and 2, in the folder
+    bool oneSet;
+  };
+  const Case cases[] = {
+    {"a link to a folder not made yet", "ahead/Hero.uasset", "real/new/Hero.uasset", true},
+    {"a relative link with ..", "sub/ahead/Hero.uasset", "real/new/Hero.uasset", true},
+    {"a link to that link, a folder deeper", "again/deeper/Hero.uasset",
+     "real/new/deeper/Hero.uasset", true},
+    {"a name not made yet, then ..", "ahead/gone/../Hero.uasset", "real/new/./Hero.umap", true},
+#if !defined(_WIN32)
+    // Windows takes ".." off the name before it, link or not.
+    {".. after the link", "ahead/../Hero.uasset", "real/Hero.uasset", true},
+#endif
+    {"an output that is a link shares its companions", "out/Link.uasset", "out/Link.umap", true},
+    {"an output that is a link is not its target", "out/Link.uasset", "real/Other.uasset", false},
+  };
+  for (const Case& c : cases) {
+    for (unsigned jobs : {1u, 8u}) {
+      TempFolder folder;
+      const std::string pa = Put(folder.path(), "Hero", Plan("4.27", "Hero", 1));
+      const std::string pb = Put(folder.path(), "Villain", Plan("4.27", "Villain", 2));
+      vantrel_test::MakeFolder(folder / "real");
+      vantrel_test::MakeFolder(folder / "sub");
+      vantrel_test::MakeFolder(folder / "out");
+      Put(folder / "real", "Other", Plan("4.27", "Other", 3));
+      const bool made = MakeLink(folder / "real/new", folder / "ahead", true) &&
+                        MakeLink("../real/new", folder / "sub/ahead", true) &&
+                        MakeLink(folder / "ahead", folder / "again", true) &&
+                        MakeLink("../real/Other.uasset", folder / "out/Link.uasset", false);
+#if defined(_WIN32)
+      if (!made) GTEST_SKIP() << "links cannot be made here (Wine makes none)";
+#else
+      ASSERT_TRUE(made);
+#endif
+      const std::vector<std::string> before = Everything(folder.path());
+      const auto results = RunLines({{1, pa, pb, folder / c.a}, {2, pa, pb, folder / c.b}}, jobs);
+      const SetStatus expected = c.oneSet ? SetStatus::kConflict : SetStatus::kOk;
+      EXPECT_EQ(results[0].status, expected) << c.what << ": " << results[0].message;
+      EXPECT_EQ(results[1].status, expected) << c.what << ": " << results[1].message;
+      if (c.oneSet) {
+        EXPECT_EQ(Everything(folder.path()), before) << c.what;
+      }
+    }
+  }
 }
 
 }  // namespace
