@@ -1153,13 +1153,17 @@ TEST_F(CliBatch, OneThreadOrEightGiveTheSameFiles) {
        "vantrel-rename: line 8: line 9 writes the same package set too "},
       {"mods/Sidekick.uasset", "mods/Villain.uasset", "dup/Hero.umap",
        "vantrel-rename: line 9: line 8 writes the same package set too "},
+      // dup/Hero did not exist, and the lines writing it are refused.
+      {"mods/Sidekick.uasset", "dup/Hero.uasset", "after/Sidekick.uasset",
+       "vantrel-rename: line 10: reads what line 9 writes, and that line was refused; nothing "
+       "written\n"},
   };
   std::string list;
   for (const Entry& e : entries) list += Line(e.first, e.second, e.output);
-  for (int i = 0; i < 12; ++i) {  // lines 10 to 21: work for the threads
+  for (int i = 0; i < 12; ++i) {  // lines 11 to 22: work for the threads
     list += Line("mods/Hero.uasset", "mods/Villain.uasset", "many/" + std::to_string(i) + "/");
   }
-  list += "mods/Hero.uasset\tmods/Villain.uasset\n";  // line 22: two fields
+  list += "mods/Hero.uasset\tmods/Villain.uasset\n";  // line 23: two fields
 
   std::map<std::string, std::string> trees[2];
   std::string outs[2], errs[2];
@@ -1191,9 +1195,9 @@ TEST_F(CliBatch, OneThreadOrEightGiveTheSameFiles) {
         at = found;
       }
     }
-    EXPECT_TRUE(Contains(run.out, "\n17 written, 4 failed, 1 line skipped\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "\n17 written, 5 failed, 1 line skipped\n")) << run.out;
     EXPECT_TRUE(Contains(run.err,
-                         "vantrel-rename: list.txt:22: expected FIRST<TAB>SECOND<TAB>"
+                         "vantrel-rename: list.txt:23: expected FIRST<TAB>SECOND<TAB>"
                          "OUTPUT, found 2 fields; skipped\n"))
         << run.err;
     // What the lines wrote.
@@ -1205,6 +1209,7 @@ TEST_F(CliBatch, OneThreadOrEightGiveTheSameFiles) {
     EXPECT_EQ(Get(copy + "/new/again/Hero.ubulk"), bulk);
     EXPECT_FALSE(Exists(copy + "/fail"));
     EXPECT_FALSE(Exists(copy + "/dup"));
+    EXPECT_FALSE(Exists(copy + "/after"));
     EXPECT_EQ(Leftovers(copy), std::vector<std::string>());
   }
   EXPECT_TRUE(trees[0] == trees[1]);

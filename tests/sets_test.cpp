@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -396,6 +397,98 @@ TEST(Batch, OutputsAreComparedWhereTheyWillBeWritten) {
       if (c.oneSet) {
         EXPECT_EQ(Everything(folder.path()), before) << c.what;
       }
+    }
+  }
+}
+
+// A line that reads what an earlier line writes, where that line wrote nothing (refused with
+// the others writing its set, or failed), fails naming it, whatever the number of threads; no
+// line of the chain makes its folder.
+TEST(Batch, ALineReadingWhatARefusedLineWritesFailsNamingIt) {
+  struct Line {
+    const char *first, *second, *output;  // in the folder
+  };
+  struct Expected {
+    size_t index;
+    SetStatus status;
+    std::string message;
+  };
+  struct Case {
+    const char* what;
+    bool dryRun, stopped;     // stopped: the stop asked for before the batch starts
+    std::vector<Line> lines;  // numbered 1, 2, ...
+    std::vector<Expected> expected;
+  };
+  const std::string refused = "; nothing written";
+  const Case cases[] = {
+      {"the reader between the two writers",
+       false,
+       false,
+       {{"Hero.uasset", "Villain.uasset", "new/Hero.uasset"},
+        {"Sidekick.uasset", "new/Hero.uasset", "next/Sidekick.uasset"},
+        {"Hero.uasset", "Villain.uasset", "new/Hero.uasset"}},
+       {{0, SetStatus::kConflict, "line 3 writes the same package set too"},
+        {1, SetStatus::kEarlierFailed,
+         "reads what line 1 writes, and that line was refused; nothing written"}}},
+      {"both writers before the reader, one set of two files",
+       false,
+       false,
+       {{"Hero.uasset", "Villain.uasset", "new/Hero.uasset"},
+        {"Sidekick.uasset", "Villain.uasset", "new/Hero.umap"},
+        {"Sidekick.uasset", "new/Hero.uasset", "next/Sidekick.uasset"}},
+       {{2, SetStatus::kEarlierFailed,
+         "reads what line 2 writes, and that line was refused; nothing written"}}},
+      {"a chain of two over a refused line",
+       false,
+       false,
+       {{"Hero.uasset", "Villain.uasset", "new/Hero.uasset"},
+        {"Hero.uasset", "Villain.uasset", "new/Hero.uasset"},
+        {"Sidekick.uasset", "new/Hero.uasset", "next/Sidekick.uasset"},
+        {"Hero.uasset", "next/Sidekick.uasset", "last/Hero.uasset"}},
+       {{2, SetStatus::kEarlierFailed,
+         "reads what line 2 writes, and that line was refused; nothing written"},
+        {3, SetStatus::kEarlierFailed,
+         "reads what line 3 writes, and that line failed; nothing written"}}},
+      {"a dry run",
+       true,
+       false,
+       {{"Hero.uasset", "Villain.uasset", "new/Hero.uasset"},
+        {"Hero.uasset", "Villain.uasset", "new/Hero.uasset"},
+        {"Sidekick.uasset", "new/Hero.uasset", "next/Sidekick.uasset"}},
+       {{2, SetStatus::kEarlierFailed,
+         "reads what line 2 writes, and that line was refused; nothing written"}}},
+      // A line waiting for a line that a stop kept from running is stopped too, not failed.
+      {"a stop",
+       false,
+       true,
+       {{"Hero.uasset", "Villain.uasset", "new/Hero.uasset"},
+        {"Sidekick.uasset", "new/Hero.uasset", "next/Sidekick.uasset"}},
+       {{0, SetStatus::kCancelled, "stopped before it started"},
+        {1, SetStatus::kCancelled, "stopped before it started"}}},
+  };
+  for (const Case& c : cases) {
+    for (unsigned jobs : {1u, 8u}) {
+      TempFolder folder;
+      Put(folder.path(), "Hero", Plan("4.27", "Hero", 1));
+      Put(folder.path(), "Villain", Plan("4.27", "Villain", 2));
+      Put(folder.path(), "Sidekick", Plan("4.27", "Sidekick", 3));
+      const std::vector<std::string> before = folder.Names();
+      std::vector<vantrel::BatchLine> lines;
+      for (const Line& line : c.lines) {
+        lines.push_back({static_cast<int>(lines.size()) + 1, folder / line.first,
+                         folder / line.second, folder / line.output});
+      }
+      const std::atomic<bool> stop{c.stopped};
+      SetRenameOptions options;
+      options.dryRun = c.dryRun;
+      options.cancel = &stop;
+      const auto results = RunLines(lines, jobs, options);
+      for (const Expected& e : c.expected) {
+        const SetRenameResult& r = results[e.index];
+        EXPECT_EQ(r.status, e.status) << c.what << ", line " << e.index + 1 << ": " << r.message;
+        EXPECT_EQ(r.message.rfind(e.message, 0), 0u) << c.what << ", line " << e.index + 1;
+      }
+      EXPECT_EQ(folder.Names(), before) << c.what << ", " << jobs << " threads";
     }
   }
 }

@@ -126,7 +126,8 @@ void Runner::Plan() {
     }
   }
   // Each input: as it was at the start when it exists and another line writes its set; else it
-  // waits for the last earlier line that writes it.
+  // waits for the last earlier line that writes it, refused or not (a line refused writes
+  // nothing, and the line reading it must say so rather than read what stood there).
   firstSnapshots_.resize(n);
   secondSnapshots_.resize(n);
   firstLoaded_.assign(n, false);
@@ -158,9 +159,7 @@ void Runner::Plan() {
         }
       } else {
         for (size_t j : lines) {
-          if (j < i && !plans_[j].conflict && plan.waitsFor < static_cast<int>(j)) {
-            plan.waitsFor = static_cast<int>(j);
-          }
+          if (j < i && plan.waitsFor < static_cast<int>(j)) plan.waitsFor = static_cast<int>(j);
         }
       }
     }
@@ -179,11 +178,17 @@ SetRenameResult Runner::RunLine(size_t i) {
   }
   if (plan.waitsFor >= 0) {
     const SetRenameResult& earlier = results_[static_cast<size_t>(plan.waitsFor)];
+    if (earlier.status == SetStatus::kCancelled) {  // stopped: this line is, too
+      failure.status = SetStatus::kCancelled;
+      failure.message = "stopped before it started";
+      return failure;
+    }
     if (earlier.status != SetStatus::kOk) {
       failure.status = SetStatus::kEarlierFailed;
-      failure.message = "reads what line " +
-                        std::to_string(lines_[static_cast<size_t>(plan.waitsFor)].number) +
-                        " writes, and that line failed; nothing written";
+      failure.message =
+          "reads what line " + std::to_string(lines_[static_cast<size_t>(plan.waitsFor)].number) +
+          " writes, and that line " +
+          (earlier.status == SetStatus::kConflict ? "was refused" : "failed") + "; nothing written";
       return failure;
     }
     if (options_.dryRun) {
