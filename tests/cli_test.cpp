@@ -196,6 +196,18 @@ std::map<std::string, std::string> Tree(const std::string& folder) {
   return files;
 }
 
+// The folders of a folder tree, relative names.
+std::vector<std::string> Folders(const std::string& folder) {
+  std::vector<std::string> folders;
+  for (const auto& entry : fs::recursive_directory_iterator(P(folder))) {
+    if (entry.is_directory()) {
+      folders.push_back(U8(fs::relative(entry.path(), P(folder)).generic_u8string()));
+    }
+  }
+  std::sort(folders.begin(), folders.end());
+  return folders;
+}
+
 // What a run leaves only while it writes: temporaries, a set's intent record and its lock.
 std::vector<std::string> Leftovers(const std::string& folder) {
   std::vector<std::string> found;
@@ -441,6 +453,7 @@ TEST_F(Cli, RefusalsSayWhyAndChangeNothing) {
   WriteSet("numbered", "M_Cube_1", Plan("4.27-split", "M_Cube_1", 2, 1));
   PutText(In("list.txt"), "mods/Hero.uasset\tmods/Villain.uasset\tout/Hero.uasset\n");
   const std::string nothing = "; nothing written";
+  const std::string tooLong(300, 'x');  // longer than a file system takes a name
   struct Case {
     const char* what;
     std::vector<std::string> arguments;
@@ -491,6 +504,11 @@ TEST_F(Cli, RefusalsSayWhyAndChangeNothing) {
        {"mods/Hero.uasset", "mods/Villain.uasset", "out/Hero.uexp"},
        1,
        "vantrel-rename: the output \"out/Hero.uexp\" must end in .uasset or .umap\n"},
+      // The folder made for it is removed again.
+      {"OUTPUT in a folder that cannot be made, beneath one that can",
+       {"mods/Hero.uasset", "mods/Villain.uasset", "new/" + tooLong + "/Hero.uasset"},
+       1,
+       "vantrel-rename: cannot create the folder of \"new/" + tooLong + "/Hero.uasset\": "},
       {"another engine layout",
        {"mods/Hero.uasset", "ue5/Villain.uasset", "out/Hero.uasset"},
        1,
@@ -567,6 +585,7 @@ TEST_F(Cli, RefusalsSayWhyAndChangeNothing) {
   ASSERT_FALSE(damagedWhat.empty());
   for (const Case& c : cases) {
     const auto before = Tree(root);
+    const auto foldersBefore = Folders(root);
     const ProgramRun run = Go(c.arguments);
     EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.out << run.err;
     EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << c.what << "\n" << run.err;
@@ -574,6 +593,7 @@ TEST_F(Cli, RefusalsSayWhyAndChangeNothing) {
       EXPECT_EQ(run.out, "") << c.what;
     }
     EXPECT_TRUE(Tree(root) == before) << c.what;
+    EXPECT_EQ(Folders(root), foldersBefore) << c.what;
     EXPECT_EQ(Leftovers(root), std::vector<std::string>()) << c.what;
   }
 }
@@ -668,6 +688,7 @@ TEST_F(Cli, DryRunWritesNothingAndExitsAsIfWritten) {
   };
   for (const Case& c : cases) {
     const auto before = Tree(root);
+    const auto foldersBefore = Folders(root);
     const ProgramRun run = Go(c.arguments);
     EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.err;
     EXPECT_EQ(run.out, c.out) << c.what;

@@ -200,6 +200,16 @@ TEST(RenameSet, RefusesBeforeWriting) {
      [](const std::string& folder, std::string*, std::string*) {
        return folder + "/out/Keep.uasset/Hero.uasset";  // Keep.uasset is a file
      }},
+    // The folders made for the output are removed again.
+    {"an output whose folder cannot be made beneath one that can", SetStatus::kCannotWrite,
+     [](const std::string& folder, std::string*, std::string*) {
+       return folder + "/out/new/" + std::string(300, 'x') + "/Hero.uasset";  // too long a name
+     }},
+    {"an output whose temporaries cannot be made", SetStatus::kCannotWrite,
+     [](const std::string& folder, std::string*, std::string*) {
+       // The name fits, a temporary's (the name and a suffix) does not.
+       return folder + "/out/new/deeper/" + std::string(240, 'x') + ".uasset";
+     }},
   };
   for (const Case& c : cases) {
     TempFolder folder;
@@ -489,6 +499,30 @@ TEST(Batch, ALineReadingWhatARefusedLineWritesFailsNamingIt) {
         EXPECT_EQ(r.message.rfind(e.message, 0), 0u) << c.what << ", line " << e.index + 1;
       }
       EXPECT_EQ(folder.Names(), before) << c.what << ", " << jobs << " threads";
+    }
+  }
+}
+
+// A line that fails after making its folders removes those it made, and only those: a folder
+// that another line writes in stays, whichever runs first.
+TEST(Batch, AFailedLineRemovesOnlyTheFoldersItMade) {
+  for (bool failingFirst : {true, false}) {
+    for (unsigned jobs : {1u, 8u}) {
+      TempFolder folder;
+      const std::string pa = Put(folder.path(), "Hero", Plan("4.27", "Hero", 1));
+      const std::string pb = Put(folder.path(), "Villain", Plan("4.27", "Villain", 2));
+      // A name that fits, whose temporaries' names (the name and a suffix) do not.
+      const std::string failing = folder / ("new/deeper/" + std::string(240, 'x') + ".uasset");
+      const std::string fine = folder / "new/Hero.uasset";
+      const auto results = RunLines(
+          {{1, pa, pb, failingFirst ? failing : fine}, {2, pa, pb, failingFirst ? fine : failing}},
+          jobs);
+      const SetRenameResult& failed = results[failingFirst ? 0 : 1];
+      const SetRenameResult& written = results[failingFirst ? 1 : 0];
+      EXPECT_EQ(failed.status, SetStatus::kCannotWrite) << failed.message;
+      EXPECT_EQ(written.status, SetStatus::kOk) << written.message;
+      EXPECT_EQ(Everything(folder / "new"), std::vector<std::string>{"Hero.uasset"})
+          << failingFirst << ", " << jobs << " threads";
     }
   }
 }
