@@ -170,12 +170,15 @@ std::wstring LinkTarget(const std::wstring& path) {
 // The absolute path resolved as far as it is there (a link that leads to what is not there yet
 // followed to its target), the rest appended.
 std::wstring Resolved(const std::wstring& absolute, bool keepLast, int depth) {
-  const std::wstring final = FinalPath(LongForm(absolute), keepLast);
+  const std::wstring trimmed = WithoutTrailingSeparators(absolute);
+  std::wstring final = FinalPath(LongForm(absolute), keepLast);
+  // A folder's path ends in a separator, with which a link to what is not there may not open
+  // at all (Wine says the name is invalid): then it is tried without.
+  if (final.empty() && trimmed != absolute) final = FinalPath(LongForm(trimmed), keepLast);
   if (!final.empty()) return final;
   const DWORD error = GetLastError();
   if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return std::wstring();
   if (depth > 256) return std::wstring();
-  const std::wstring trimmed = WithoutTrailingSeparators(absolute);
   if (!keepLast) {
     const std::wstring target = LinkTarget(trimmed);
     if (!target.empty()) return Resolved(target, false, depth + 1);
