@@ -196,6 +196,18 @@ std::map<std::string, std::string> Tree(const std::string& folder) {
   return files;
 }
 
+// The folders of a folder tree, relative names.
+std::vector<std::string> Folders(const std::string& folder) {
+  std::vector<std::string> folders;
+  for (const auto& entry : fs::recursive_directory_iterator(P(folder))) {
+    if (entry.is_directory()) {
+      folders.push_back(U8(fs::relative(entry.path(), P(folder)).generic_u8string()));
+    }
+  }
+  std::sort(folders.begin(), folders.end());
+  return folders;
+}
+
 // What a run leaves only while it writes: temporaries, a set's intent record and its lock.
 std::vector<std::string> Leftovers(const std::string& folder) {
   std::vector<std::string> found;
@@ -449,6 +461,7 @@ TEST_F(Cli, RefusalsSayWhyAndChangeNothing) {
   WriteSet("numbered", "M_Cube_1", Plan("4.27-split", "M_Cube_1", 2, 1));
   PutText(In("list.txt"), "mods/Hero.uasset\tmods/Villain.uasset\tout/Hero.uasset\n");
   const std::string nothing = "; nothing written";
+  const std::string tooLong(300, 'x');  // longer than a file system takes a name
   struct Case {
     const char* what;
     std::vector<std::string> arguments;
@@ -499,6 +512,11 @@ TEST_F(Cli, RefusalsSayWhyAndChangeNothing) {
        {"mods/Hero.uasset", "mods/Villain.uasset", "out/Hero.uexp"},
        1,
        "vantrel-rename: the output \"out/Hero.uexp\" must end in .uasset or .umap\n"},
+      // The folder made for it is removed again.
+      {"OUTPUT in a folder that cannot be made, beneath one that can",
+       {"mods/Hero.uasset", "mods/Villain.uasset", "new/" + tooLong + "/Hero.uasset"},
+       1,
+       "vantrel-rename: cannot create the folder of \"new/" + tooLong + "/Hero.uasset\": "},
       {"another engine layout",
        {"mods/Hero.uasset", "ue5/Villain.uasset", "out/Hero.uasset"},
        1,
@@ -587,6 +605,7 @@ TEST_F(Cli, RefusalsSayWhyAndChangeNothing) {
   ASSERT_FALSE(damagedWhat.empty());
   for (const Case& c : cases) {
     const auto before = Tree(root);
+    const auto foldersBefore = Folders(root);
     const ProgramRun run = Go(c.arguments);
     EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.out << run.err;
     EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << c.what << "\n" << run.err;
@@ -594,6 +613,7 @@ TEST_F(Cli, RefusalsSayWhyAndChangeNothing) {
       EXPECT_EQ(run.out, "") << c.what;
     }
     EXPECT_TRUE(Tree(root) == before) << c.what;
+    EXPECT_EQ(Folders(root), foldersBefore) << c.what;
     EXPECT_EQ(Leftovers(root), std::vector<std::string>()) << c.what;
   }
 }
@@ -688,6 +708,7 @@ TEST_F(Cli, DryRunWritesNothingAndExitsAsIfWritten) {
   };
   for (const Case& c : cases) {
     const auto before = Tree(root);
+    const auto foldersBefore = Folders(root);
     const ProgramRun run = Go(c.arguments);
     EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.err;
     EXPECT_EQ(run.out, c.out) << c.what;
@@ -1179,13 +1200,17 @@ TEST_F(CliBatch, OneThreadOrEightGiveTheSameFiles) {
        "vantrel-rename: line 8: line 9 writes the same package set too "},
       {"mods/Sidekick.uasset", "mods/Villain.uasset", "dup/Hero.umap",
        "vantrel-rename: line 9: line 8 writes the same package set too "},
+      // dup/Hero did not exist, and the lines writing it are refused.
+      {"mods/Sidekick.uasset", "dup/Hero.uasset", "after/Sidekick.uasset",
+       "vantrel-rename: line 10: reads what line 9 writes, and that line was refused; nothing "
+       "written\n"},
   };
   std::string list;
   for (const Entry& e : entries) list += Line(e.first, e.second, e.output);
-  for (int i = 0; i < 12; ++i) {  // lines 10 to 21: work for the threads
+  for (int i = 0; i < 12; ++i) {  // lines 11 to 22: work for the threads
     list += Line("mods/Hero.uasset", "mods/Villain.uasset", "many/" + std::to_string(i) + "/");
   }
-  list += "mods/Hero.uasset\tmods/Villain.uasset\n";  // line 22: two fields
+  list += "mods/Hero.uasset\tmods/Villain.uasset\n";  // line 23: two fields
 
   std::map<std::string, std::string> trees[2];
   std::string outs[2], errs[2];
@@ -1217,9 +1242,9 @@ TEST_F(CliBatch, OneThreadOrEightGiveTheSameFiles) {
         at = found;
       }
     }
-    EXPECT_TRUE(Contains(run.out, "\n17 written, 4 failed, 1 line skipped\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "\n17 written, 5 failed, 1 line skipped\n")) << run.out;
     EXPECT_TRUE(Contains(run.err,
-                         "vantrel-rename: list.txt:22: expected FIRST<TAB>SECOND<TAB>"
+                         "vantrel-rename: list.txt:23: expected FIRST<TAB>SECOND<TAB>"
                          "OUTPUT, found 2 fields; skipped\n"))
         << run.err;
     // What the lines wrote.
@@ -1231,6 +1256,7 @@ TEST_F(CliBatch, OneThreadOrEightGiveTheSameFiles) {
     EXPECT_EQ(Get(copy + "/new/again/Hero.ubulk"), bulk);
     EXPECT_FALSE(Exists(copy + "/fail"));
     EXPECT_FALSE(Exists(copy + "/dup"));
+    EXPECT_FALSE(Exists(copy + "/after"));
     EXPECT_EQ(Leftovers(copy), std::vector<std::string>());
   }
   EXPECT_TRUE(trees[0] == trees[1]);
@@ -1243,11 +1269,13 @@ TEST_F(CliBatch, OneThreadOrEightGiveTheSameFiles) {
 TEST_F(CliBatch, LinesWritingOneSetAreAllRefused) {
 #if !defined(_WIN32)
   fs::create_directory_symlink(P("out"), P(In("link")));
+  fs::create_directory_symlink(P("out/new"), P(In("ahead")));  // out/new is not made
 #endif
   struct Case {
     const char* what;
     std::string a, b;  // the outputs of lines 1 and 2
     bool conflict;
+    std::string set = "out/Hero";  // the set as the messages name it
   };
   const Case cases[] = {
     {"one path twice", "out/Hero.uasset", "out/Hero.uasset", true},
@@ -1260,6 +1288,8 @@ TEST_F(CliBatch, LinesWritingOneSetAreAllRefused) {
     {"separators", "out/Hero.uasset", "out\\Hero.uasset", true},
 #else
     {"through a link", "out/Hero.uasset", "link/Hero.uasset", true},
+    {"through a link to a folder not made yet", "ahead/Hero.uasset", "out/new/Hero.uasset", true,
+     "out/new/Hero"},
     {"letter case: two files", "out/Hero.uasset", "out/HERO.uasset", false},
 #endif
   };
@@ -1284,9 +1314,11 @@ TEST_F(CliBatch, LinesWritingOneSetAreAllRefused) {
           << run.err;
       EXPECT_TRUE(Contains(run.out, "1 written, 2 failed\n")) << c.what << "\n" << run.out;
       // The set is named in the letters its files have, not in a folded form of its own.
-      EXPECT_TRUE(Contains(run.err, "out/Hero") || Contains(run.err, "out\\Hero")) << c.what << "\n"
-                                                                                   << run.err;
+      EXPECT_TRUE(Contains(run.err, c.set) || Contains(run.err, Replaced(c.set, "/", "\\")))
+          << c.what << "\n"
+          << run.err;
       EXPECT_TRUE(Tree(In("out")) == before) << c.what;
+      EXPECT_FALSE(Exists(In("out/new"))) << c.what;
     } else {
       EXPECT_TRUE(Contains(run.out, "3 written, 0 failed\n")) << c.what << "\n" << run.out;
     }

@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -56,6 +58,28 @@ vantrel_test::RealPackage Renamed(const PackagePlan& identity, const PackagePlan
 }
 
 Bytes Read(const std::string& path) { return vantrel_test::ReadFile(path); }
+
+// Every file and folder under folder, by its path from there, sorted.
+std::vector<std::string> Everything(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    names.push_back(entry.path().lexically_relative(folder).generic_string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A link at `at` to target, a folder's or a file's, which need not be there; false where links
+// cannot be made (Wine makes none, Windows only with the right to).
+bool MakeLink(const std::string& target, const std::string& at, bool folder) {
+  std::error_code error;
+  if (folder) {
+    std::filesystem::create_directory_symlink(target, at, error);
+  } else {
+    std::filesystem::create_symlink(target, at, error);
+  }
+  return !error;
+}
 
 TEST(RenameSet, WritesThePackageWithTheSecondsCompanions) {
   TempFolder folder;
@@ -188,6 +212,16 @@ TEST(RenameSet, RefusesBeforeWriting) {
     {"an output whose folder cannot be made", SetStatus::kCannotWrite,
      [](const std::string& folder, std::string*, std::string*) {
        return folder + "/out/Keep.uasset/Hero.uasset";  // Keep.uasset is a file
+     }},
+    // The folders made for the output are removed again.
+    {"an output whose folder cannot be made beneath one that can", SetStatus::kCannotWrite,
+     [](const std::string& folder, std::string*, std::string*) {
+       return folder + "/out/new/" + std::string(300, 'x') + "/Hero.uasset";  // too long a name
+     }},
+    {"an output whose temporaries cannot be made", SetStatus::kCannotWrite,
+     [](const std::string& folder, std::string*, std::string*) {
+       // The name fits, a temporary's (the name and a suffix) does not.
+       return folder + "/out/new/deeper/" + std::string(240, 'x') + ".uasset";
      }},
   };
   for (const Case& c : cases) {
@@ -436,6 +470,174 @@ TEST(Batch, LinesWritingOneSetAreRefusedTheOthersRun) {
   EXPECT_EQ(results[4].status, SetStatus::kConflict) << results[4].message;
   EXPECT_NE(results[0].message.find("line 3"), std::string::npos) << results[0].message;
   EXPECT_EQ(vantrel_test::FolderNames(folder / "out"), std::vector<std::string>{"Fine.uasset"});
+}
+
+// Outputs are compared where they will be written: through links, also links to folders not
+// made yet, with "." and ".." as the system takes them once the folders are made. An output
+// that is a link is replaced itself, so its set is the link's, not its target's.
+TEST(Batch, OutputsAreComparedWhereTheyWillBeWritten) {
+  struct Case {
+    const char* what;
+    std::string a, b;  // the outputs of lines 1 and 2, in the folder
+    bool oneSet;
+  };
+  const Case cases[] = {
+    {"a link to a folder not made yet", "ahead/Hero.uasset", "real/new/Hero.uasset", true},
+    {"a relative link with ..", "sub/ahead/Hero.uasset", "real/new/Hero.uasset", true},
+    {"a link to that link, a folder deeper", "again/deeper/Hero.uasset",
+     "real/new/deeper/Hero.uasset", true},
+    {"a name not made yet, then ..", "ahead/gone/../Hero.uasset", "real/new/./Hero.umap", true},
+#if !defined(_WIN32)
+    // Windows takes ".." off the name before it, link or not.
+    {".. after the link", "ahead/../Hero.uasset", "real/Hero.uasset", true},
+#endif
+    {"an output that is a link shares its companions", "out/Link.uasset", "out/Link.umap", true},
+    {"an output that is a link is not its target", "out/Link.uasset", "real/Other.uasset", false},
+  };
+  for (const Case& c : cases) {
+    for (unsigned jobs : {1u, 8u}) {
+      TempFolder folder;
+      const std::string pa = Put(folder.path(), "Hero", Plan("4.27", "Hero", 1));
+      const std::string pb = Put(folder.path(), "Villain", Plan("4.27", "Villain", 2));
+      vantrel_test::MakeFolder(folder / "real");
+      vantrel_test::MakeFolder(folder / "sub");
+      vantrel_test::MakeFolder(folder / "out");
+      Put(folder / "real", "Other", Plan("4.27", "Other", 3));
+      const bool made = MakeLink(folder / "real/new", folder / "ahead", true) &&
+                        MakeLink("../real/new", folder / "sub/ahead", true) &&
+                        MakeLink(folder / "ahead", folder / "again", true) &&
+                        MakeLink("../real/Other.uasset", folder / "out/Link.uasset", false);
+#if defined(_WIN32)
+      if (!made) GTEST_SKIP() << "links cannot be made here (Wine makes none)";
+#else
+      ASSERT_TRUE(made);
+#endif
+      const std::vector<std::string> before = Everything(folder.path());
+      const auto results = RunLines({{1, pa, pb, folder / c.a}, {2, pa, pb, folder / c.b}}, jobs);
+      const SetStatus expected = c.oneSet ? SetStatus::kConflict : SetStatus::kOk;
+      EXPECT_EQ(results[0].status, expected) << c.what << ": " << results[0].message;
+      EXPECT_EQ(results[1].status, expected) << c.what << ": " << results[1].message;
+      if (c.oneSet) {
+        EXPECT_EQ(Everything(folder.path()), before) << c.what;
+      }
+    }
+  }
+}
+
+// A line that reads what an earlier line writes, where that line wrote nothing (refused with
+// the others writing its set, or failed), fails naming it, whatever the number of threads; no
+// line of the chain makes its folder.
+TEST(Batch, ALineReadingWhatARefusedLineWritesFailsNamingIt) {
+  struct Line {
+    const char *first, *second, *output;  // in the folder
+  };
+  struct Expected {
+    size_t index;
+    SetStatus status;
+    std::string message;
+  };
+  struct Case {
+    const char* what;
+    bool dryRun, stopped;     // stopped: the stop asked for before the batch starts
+    std::vector<Line> lines;  // numbered 1, 2, ...
+    std::vector<Expected> expected;
+  };
+  const std::string refused = "; nothing written";
+  const Case cases[] = {
+      {"the reader between the two writers",
+       false,
+       false,
+       {{"Hero.uasset", "Villain.uasset", "new/Hero.uasset"},
+        {"Sidekick.uasset", "new/Hero.uasset", "next/Sidekick.uasset"},
+        {"Hero.uasset", "Villain.uasset", "new/Hero.uasset"}},
+       {{0, SetStatus::kConflict, "line 3 writes the same package set too"},
+        {1, SetStatus::kEarlierFailed,
+         "reads what line 1 writes, and that line was refused; nothing written"}}},
+      {"both writers before the reader, one set of two files",
+       false,
+       false,
+       {{"Hero.uasset", "Villain.uasset", "new/Hero.uasset"},
+        {"Sidekick.uasset", "Villain.uasset", "new/Hero.umap"},
+        {"Sidekick.uasset", "new/Hero.uasset", "next/Sidekick.uasset"}},
+       {{2, SetStatus::kEarlierFailed,
+         "reads what line 2 writes, and that line was refused; nothing written"}}},
+      {"a chain of two over a refused line",
+       false,
+       false,
+       {{"Hero.uasset", "Villain.uasset", "new/Hero.uasset"},
+        {"Hero.uasset", "Villain.uasset", "new/Hero.uasset"},
+        {"Sidekick.uasset", "new/Hero.uasset", "next/Sidekick.uasset"},
+        {"Hero.uasset", "next/Sidekick.uasset", "last/Hero.uasset"}},
+       {{2, SetStatus::kEarlierFailed,
+         "reads what line 2 writes, and that line was refused; nothing written"},
+        {3, SetStatus::kEarlierFailed,
+         "reads what line 3 writes, and that line failed; nothing written"}}},
+      {"a dry run",
+       true,
+       false,
+       {{"Hero.uasset", "Villain.uasset", "new/Hero.uasset"},
+        {"Hero.uasset", "Villain.uasset", "new/Hero.uasset"},
+        {"Sidekick.uasset", "new/Hero.uasset", "next/Sidekick.uasset"}},
+       {{2, SetStatus::kEarlierFailed,
+         "reads what line 2 writes, and that line was refused; nothing written"}}},
+      // A line waiting for a line that a stop kept from running is stopped too, not failed.
+      {"a stop",
+       false,
+       true,
+       {{"Hero.uasset", "Villain.uasset", "new/Hero.uasset"},
+        {"Sidekick.uasset", "new/Hero.uasset", "next/Sidekick.uasset"}},
+       {{0, SetStatus::kCancelled, "stopped before it started"},
+        {1, SetStatus::kCancelled, "stopped before it started"}}},
+  };
+  for (const Case& c : cases) {
+    for (unsigned jobs : {1u, 8u}) {
+      TempFolder folder;
+      Put(folder.path(), "Hero", Plan("4.27", "Hero", 1));
+      Put(folder.path(), "Villain", Plan("4.27", "Villain", 2));
+      Put(folder.path(), "Sidekick", Plan("4.27", "Sidekick", 3));
+      const std::vector<std::string> before = folder.Names();
+      std::vector<vantrel::BatchLine> lines;
+      for (const Line& line : c.lines) {
+        lines.push_back({static_cast<int>(lines.size()) + 1, folder / line.first,
+                         folder / line.second, folder / line.output});
+      }
+      const std::atomic<bool> stop{c.stopped};
+      SetRenameOptions options;
+      options.dryRun = c.dryRun;
+      options.cancel = &stop;
+      const auto results = RunLines(lines, jobs, options);
+      for (const Expected& e : c.expected) {
+        const SetRenameResult& r = results[e.index];
+        EXPECT_EQ(r.status, e.status) << c.what << ", line " << e.index + 1 << ": " << r.message;
+        EXPECT_EQ(r.message.rfind(e.message, 0), 0u) << c.what << ", line " << e.index + 1;
+      }
+      EXPECT_EQ(folder.Names(), before) << c.what << ", " << jobs << " threads";
+    }
+  }
+}
+
+// A line that fails after making its folders removes those it made, and only those: a folder
+// that another line writes in stays, whichever runs first.
+TEST(Batch, AFailedLineRemovesOnlyTheFoldersItMade) {
+  for (bool failingFirst : {true, false}) {
+    for (unsigned jobs : {1u, 8u}) {
+      TempFolder folder;
+      const std::string pa = Put(folder.path(), "Hero", Plan("4.27", "Hero", 1));
+      const std::string pb = Put(folder.path(), "Villain", Plan("4.27", "Villain", 2));
+      // A name that fits, whose temporaries' names (the name and a suffix) do not.
+      const std::string failing = folder / ("new/deeper/" + std::string(240, 'x') + ".uasset");
+      const std::string fine = folder / "new/Hero.uasset";
+      const auto results = RunLines(
+          {{1, pa, pb, failingFirst ? failing : fine}, {2, pa, pb, failingFirst ? fine : failing}},
+          jobs);
+      const SetRenameResult& failed = results[failingFirst ? 0 : 1];
+      const SetRenameResult& written = results[failingFirst ? 1 : 0];
+      EXPECT_EQ(failed.status, SetStatus::kCannotWrite) << failed.message;
+      EXPECT_EQ(written.status, SetStatus::kOk) << written.message;
+      EXPECT_EQ(Everything(folder / "new"), std::vector<std::string>{"Hero.uasset"})
+          << failingFirst << ", " << jobs << " threads";
+    }
+  }
 }
 
 }  // namespace

@@ -77,6 +77,9 @@ bool RemoveFileAt(const NativePath& path, std::string* reason = nullptr);
 // Creates every missing folder of path's folder part; true when the folder exists after.
 bool CreateFoldersFor(const NativePath& path, std::string* reason);
 
+// Removes the folder if it is empty (never a link or a file standing there); true when it did.
+bool RemoveEmptyFolder(const NativePath& folder);
+
 // Flushes a folder's entries to disk (a no-op where the system has none to flush).
 void FlushFolder(const NativePath& folder);
 

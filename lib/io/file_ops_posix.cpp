@@ -136,6 +136,8 @@ bool CreateFoldersFor(const NativePath& path, std::string* reason) {
   return false;
 }
 
+bool RemoveEmptyFolder(const NativePath& folder) { return rmdir(folder.c_str()) == 0; }
+
 void FlushFolder(const NativePath& folder) {
   const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;

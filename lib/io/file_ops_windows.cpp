@@ -185,6 +185,16 @@ bool CreateFoldersFor(const NativePath& path, std::string* reason) {
   return false;
 }
 
+// RemoveDirectoryW would remove a link to a folder: only a folder itself is removed.
+bool RemoveEmptyFolder(const NativePath& folder) {
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return false;
+  }
+  return RemoveDirectoryW(folder.c_str()) != 0;
+}
+
 // A move with MOVEFILE_WRITE_THROUGH is on disk when it returns: nothing is left to flush.
 void FlushFolder(const NativePath&) {}
 

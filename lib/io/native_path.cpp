@@ -1,6 +1,7 @@
 #include "io/native_path.h"
 
 #include <stddef.h>
+#include <stdint.h>
 #include <stdlib.h>
 
 #include <vector>
@@ -9,11 +10,15 @@
 #include "io/temp_name.h"
 
 #if defined(_WIN32)
+#include <string.h>
 #include <windows.h>
+#include <winioctl.h>
 #else
 #include <errno.h>
-#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "io/file_status.h"
 #endif
 
 namespace vantrel {
@@ -58,13 +63,13 @@ bool IsDotName(const NativePath& name, size_t dots) {
   return true;
 }
 
+#if defined(_WIN32)
+
 // path without its trailing separators (a root keeps its own).
 NativePath WithoutTrailingSeparators(const NativePath& path) {
   size_t end = path.size();
   while (end > 1 && IsSeparator(path[end - 1])) --end;
-#if defined(_WIN32)
   if (end == 2 && path[1] == L':' && path.size() > 2) ++end;  // "C:\"
-#endif
   return path.substr(0, end);
 }
 
@@ -80,8 +85,6 @@ NativePath JoinResolved(const NativePath& folder, const NativePath& name) {
   if (base.empty() || !IsSeparator(base.back())) base.push_back(kSeparator);
   return base + name;
 }
-
-#if defined(_WIN32)
 
 bool StartsWith(const std::wstring& text, const wchar_t* prefix) {
   return text.compare(0, wcslen(prefix), prefix) == 0;
@@ -103,12 +106,14 @@ std::wstring PlainForm(const std::wstring& path) {
   return path;
 }
 
-// The path of an existing file or folder with its links followed, as the file system spells
-// it; empty when it cannot be opened.
-std::wstring FinalPath(const std::wstring& path) {
+// The path of an existing file or folder with its links followed (but for the last name's when
+// keepLast: a link there is taken itself), as the file system spells it; empty when it cannot
+// be opened.
+std::wstring FinalPath(const std::wstring& path, bool keepLast) {
+  const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (keepLast ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
   const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                    OPEN_EXISTING, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::wstring();
   std::wstring result;
   const DWORD room = GetFinalPathNameByHandleW(handle, nullptr, 0, FILE_NAME_NORMALIZED);
@@ -122,15 +127,65 @@ std::wstring FinalPath(const std::wstring& path) {
   return PlainForm(result);
 }
 
-std::wstring Resolved(const std::wstring& absolute, int depth) {
-  const std::wstring final = FinalPath(LongForm(absolute));
+// The target of the symbolic link or junction at path (absolute, without a trailing
+// separator), absolute: a relative one taken from the link's folder. Empty when path is no
+// such link or its target cannot be read.
+std::wstring LinkTarget(const std::wstring& path) {
+  const HANDLE handle =
+      CreateFileW(LongForm(path).c_str(), FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::wstring();
+  std::vector<unsigned char> data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+  DWORD got = 0;
+  const BOOL read = DeviceIoControl(handle, FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(),
+                                    static_cast<DWORD>(data.size()), &got, nullptr);
+  CloseHandle(handle);
+  // The reparse data: its tag (4 bytes), length and a reserved field (2 each), the offset and
+  // length in bytes of the substitute name and of the print name (2 each), a link's flags (4),
+  // then the names.
+  if (!read || got < 16) return std::wstring();
+  uint32_t tag = 0, linkFlags = 0;
+  uint16_t offset = 0, length = 0;
+  memcpy(&tag, &data[0], 4);
+  memcpy(&offset, &data[8], 2);
+  memcpy(&length, &data[10], 2);
+  size_t names = 16;
+  if (tag == IO_REPARSE_TAG_SYMLINK) {
+    if (got < 20) return std::wstring();
+    memcpy(&linkFlags, &data[16], 4);
+    names = 20;
+  } else if (tag != IO_REPARSE_TAG_MOUNT_POINT) {
+    return std::wstring();
+  }
+  if (length < 2 || names + offset + length > got) return std::wstring();
+  std::wstring target(length / 2, L'\0');
+  memcpy(&target[0], &data[names + offset], target.size() * 2);
+  if ((linkFlags & SYMLINK_FLAG_RELATIVE) != 0) return FullPath(FolderOf(path) + target);
+  if (StartsWith(target, L"\\??\\UNC\\")) return L"\\\\" + target.substr(8);
+  if (StartsWith(target, L"\\??\\")) target = target.substr(4);
+  return target.size() >= 2 && target[1] == L':' ? target : L"\\\\?\\" + target;
+}
+
+// The absolute path resolved as far as it is there (a link that leads to what is not there yet
+// followed to its target), the rest appended.
+std::wstring Resolved(const std::wstring& absolute, bool keepLast, int depth) {
+  const std::wstring trimmed = WithoutTrailingSeparators(absolute);
+  std::wstring final = FinalPath(LongForm(absolute), keepLast);
+  // A folder's path ends in a separator, with which a link to what is not there may not open
+  // at all (Wine says the name is invalid): then it is tried without.
+  if (final.empty() && trimmed != absolute) final = FinalPath(LongForm(trimmed), keepLast);
   if (!final.empty()) return final;
   const DWORD error = GetLastError();
   if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return std::wstring();
-  const std::wstring trimmed = WithoutTrailingSeparators(absolute);
+  if (depth > 256) return std::wstring();
+  if (!keepLast) {
+    const std::wstring target = LinkTarget(trimmed);
+    if (!target.empty()) return Resolved(target, false, depth + 1);
+  }
   const size_t start = NameStart(trimmed);
-  if (start == 0 || start == trimmed.size() || depth > 256) return std::wstring();
-  const std::wstring folder = Resolved(trimmed.substr(0, start), depth + 1);
+  if (start == 0 || start == trimmed.size()) return std::wstring();
+  const std::wstring folder = Resolved(trimmed.substr(0, start), false, depth + 1);
   if (folder.empty()) return std::wstring();
   return JoinResolved(folder, trimmed.substr(start));
 }
@@ -148,25 +203,80 @@ std::wstring Folded(const std::wstring& path) {
 
 #else
 
-// The path as realpath resolves it; empty with errno when it cannot.
-std::string RealPath(const std::string& path) {
-  char* real = realpath(path.c_str(), nullptr);
-  if (real == nullptr) return std::string();
-  std::string result(real);
-  free(real);
-  return result;
+// Links followed in one path at most, as Linux follows (beyond, the system fails with ELOOP).
+const int kMostLinks = 40;
+
+// Pushes the names of path between its separators onto names, the last first, so that the
+// first is taken first; a trailing separator stands as a last ".", since a name before it is
+// taken as a folder (a link there is followed).
+void PushNames(const std::string& path, std::vector<std::string>* names) {
+  if (path.size() > 1 && path.back() == '/') names->push_back(".");
+  size_t end = path.size();
+  while (end > 0) {
+    size_t start = end;
+    while (start > 0 && path[start - 1] != '/') --start;
+    if (end > start) names->push_back(path.substr(start, end - start));
+    end = start > 0 ? start - 1 : 0;
+  }
 }
 
-std::string Resolved(const std::string& absolute, int depth) {
-  const std::string real = RealPath(absolute);
-  if (!real.empty()) return real;
-  if (errno != ENOENT && errno != ENOTDIR) return std::string();
-  const std::string trimmed = WithoutTrailingSeparators(absolute);
-  const size_t start = NameStart(trimmed);
-  if (start == 0 || start == trimmed.size() || depth > 4096) return std::string();
-  const std::string folder = Resolved(trimmed.substr(0, start), depth + 1);
-  if (folder.empty()) return std::string();
-  return JoinResolved(folder, trimmed.substr(start));
+// The target of the link at path (size: its length as lstat gives it); false when it cannot be
+// read.
+bool ReadLink(const std::string& path, size_t size, std::string* target) {
+  for (size_t room = size + 1 > 256 ? size + 1 : 256; room <= (1u << 20); room *= 2) {
+    std::vector<char> buffer(room);
+    const ssize_t got = readlink(path.c_str(), buffer.data(), room);
+    if (got < 0) return false;
+    if (static_cast<size_t>(got) < room) {
+      target->assign(buffer.data(), static_cast<size_t>(got));
+      return !target->empty();
+    }
+  }
+  return false;
+}
+
+// The absolute path walked name by name as the system walks it: "." stays, ".." goes up from
+// where the walk is, a link's target takes its place (the last name's only when followLast).
+// From a name that is not there, or that is not a folder yet has names after it, on, names are
+// appended as they stand, ".." taking off the name before it (a writer makes those folders as
+// plain folders, in which ".." is the folder above), until a ".." leads back above it.
+std::string Walk(const std::string& absolute, bool followLast) {
+  std::vector<std::string> names;
+  PushNames(absolute, &names);
+  std::string walked;                      // without a trailing separator; empty at the root
+  size_t missingFrom = std::string::npos;  // walked's size before the first name not there
+  int links = 0;
+  while (!names.empty()) {
+    const std::string name = names.back();
+    names.pop_back();
+    if (IsDotName(name, 1)) continue;
+    if (IsDotName(name, 2)) {
+      const size_t start = NameStart(walked);
+      walked.erase(start > 0 ? start - 1 : 0);
+      if (walked.size() <= missingFrom) missingFrom = std::string::npos;
+      continue;
+    }
+    const std::string next = walked + "/" + name;
+    if (missingFrom == std::string::npos && (followLast || !names.empty())) {
+      struct stat info;
+      if (!StatName(next.c_str(), &info)) {
+        if (errno != ENOENT) return std::string();
+        missingFrom = walked.size();
+      } else if (S_ISLNK(info.st_mode)) {
+        std::string target;
+        if (++links > kMostLinks || !ReadLink(next, static_cast<size_t>(info.st_size), &target)) {
+          return std::string();
+        }
+        if (target[0] == '/') walked.clear();
+        PushNames(target, &names);
+        continue;
+      } else if (!S_ISDIR(info.st_mode) && !names.empty()) {
+        missingFrom = walked.size();  // the system refuses such a path; it is keyed as it reads
+      }
+    }
+    walked = next;
+  }
+  return walked.empty() ? std::string("/") : walked;
 }
 
 #endif
@@ -236,21 +346,21 @@ NativePath Append(const NativePath& path, const char* ascii) {
   return result;
 }
 
-NativePath FileKey(const NativePath& path) {
+NativePath FileKey(const NativePath& path, LastLink last) {
   if (path.empty()) return NativePath();
 #if defined(_WIN32)
   const std::wstring full = PlainForm(FullPath(path));
   if (full.empty()) return NativePath();
-  return Folded(Resolved(full, 0));
+  return Folded(Resolved(full, last == LastLink::kKept, 0));
 #else
   std::string absolute = path;
   if (absolute[0] != '/') {
     char* cwd = getcwd(nullptr, 0);
     if (cwd == nullptr) return NativePath();
-    absolute = JoinResolved(cwd, std::string()) + "/" + path;
+    absolute = std::string(cwd) + "/" + path;
     free(cwd);
   }
-  return Resolved(absolute, 0);
+  return Walk(absolute, last == LastLink::kFollowed);
 #endif
 }
 

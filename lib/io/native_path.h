@@ -38,11 +38,20 @@ NativePath WithExtension(const NativePath& path, const char* extension);
 // Appends ASCII text to a path.
 NativePath Append(const NativePath& path, const char* ascii);
 
-// The path absolute and free of "." and ".." parts, with every link in its existing folders
-// resolved (the file itself too when it exists), in the form the file system compares: on
-// Windows case-folded as NTFS folds names. Two paths name the same file when their keys are
-// equal. Empty when the folder part cannot be resolved.
-NativePath FileKey(const NativePath& path);
+// How a key takes the path's last name when that is a link: followed to its target (the file a
+// reader of the path opens), or kept (the entry that a file moved to the path replaces: the link
+// itself).
+enum class LastLink { kFollowed, kKept };
+
+// The path absolute and free of "." and ".." parts, with every link followed that the system
+// follows to reach it (the last name's as `last` says), in the form the file system compares:
+// on Windows case-folded as NTFS folds names. Two paths name the same file when their keys are
+// equal, also before the folders a writer makes for it are there: from the first name that is
+// not there yet (a folder not made, or the target of a link to one) the rest is appended as it
+// stands, ".." taking off the name before it, as it will once those folders are made (POSIX;
+// Windows takes ".." off the name before it in any case). Empty when a folder cannot be
+// searched, a link cannot be read or links loop.
+NativePath FileKey(const NativePath& path, LastLink last = LastLink::kFollowed);
 
 // Two names compared as the file system compares them (case-insensitively on Windows).
 bool SameFileName(const NativePath& a, const NativePath& b);

@@ -15,15 +15,30 @@ namespace vantrel {
 namespace {
 
 // The set a package file belongs to, as the file system compares: its folder and stem.
-NativePath SetKey(const NativePath& path) {
-  const NativePath key = FileKey(path);
+NativePath SetKey(const NativePath& path, LastLink last) {
+  const NativePath key = FileKey(path, last);
   if (key.empty()) return key;
   return FolderOf(key) + StemOf(key);
 }
 
+// The sets an input is read from: the one its file is in, and, when the file is a link, the one
+// its target is in (either changes what the line reads); empty when it cannot be named.
+std::vector<NativePath> InputSets(const std::string& given) {
+  std::vector<NativePath> sets;
+  NativePath path;
+  if (!NativeFromUtf8(given, &path)) return sets;
+  for (LastLink last : {LastLink::kKept, LastLink::kFollowed}) {
+    const NativePath key = SetKey(path, last);
+    if (!key.empty() && (sets.empty() || sets[0] != key)) sets.push_back(key);
+  }
+  return sets;
+}
+
 struct LinePlan {
-  NativePath outputSet;  // empty when the output cannot be named
-  NativePath firstSet, secondSet;
+  // Empty when the output cannot be named. A rename replaces what stands at the output's name,
+  // a link too: its set is the link's.
+  NativePath outputSet;
+  std::vector<NativePath> firstSets, secondSets;
   int waitsFor = -1;  // the index of the earlier line that writes an input
   bool snapshotFirst = false, snapshotSecond = false;
   bool conflict = false;
@@ -89,10 +104,9 @@ void Runner::Plan() {
   for (size_t i = 0; i < n; ++i) {
     LinePlan& plan = plans_[i];
     const NativePath output = OutputFileOf(lines_[i], &shown[i]);
-    if (!output.empty()) plan.outputSet = SetKey(output);
-    NativePath first, second;
-    if (NativeFromUtf8(lines_[i].first, &first)) plan.firstSet = SetKey(first);
-    if (NativeFromUtf8(lines_[i].second, &second)) plan.secondSet = SetKey(second);
+    if (!output.empty()) plan.outputSet = SetKey(output, LastLink::kKept);
+    plan.firstSets = InputSets(lines_[i].first);
+    plan.secondSets = InputSets(lines_[i].second);
     if (!plan.outputSet.empty()) writers[plan.outputSet].push_back(i);
   }
   for (const auto& entry : writers) {
@@ -111,8 +125,9 @@ void Runner::Plan() {
           ": one file, or files that share companions); none of these lines is written";
     }
   }
-  // Each input: as it was at the start when it exists and some line writes its set; else it
-  // waits for the last earlier line that writes it.
+  // Each input: as it was at the start when it exists and another line writes its set; else it
+  // waits for the last earlier line that writes it, refused or not (a line refused writes
+  // nothing, and the line reading it must say so rather than read what stood there).
   firstSnapshots_.resize(n);
   secondSnapshots_.resize(n);
   firstLoaded_.assign(n, false);
@@ -120,17 +135,20 @@ void Runner::Plan() {
   for (size_t i = 0; i < n; ++i) {
     LinePlan& plan = plans_[i];
     if (plan.conflict) continue;
-    const NativePath* inputs[2] = {&plan.firstSet, &plan.secondSet};
+    const std::vector<NativePath>* inputs[2] = {&plan.firstSets, &plan.secondSets};
     const std::string* given[2] = {&lines_[i].first, &lines_[i].second};
     for (int k = 0; k < 2; ++k) {
-      if (inputs[k]->empty()) continue;
-      const auto w = writers.find(*inputs[k]);
-      if (w == writers.end()) continue;
+      std::vector<size_t> lines;  // the lines writing a set the input is read from
+      for (const NativePath& set : *inputs[k]) {
+        const auto w = writers.find(set);
+        if (w != writers.end()) lines.insert(lines.end(), w->second.begin(), w->second.end());
+      }
+      if (lines.empty()) continue;
       NativePath path;
       const bool exists = NativeFromUtf8(*given[k], &path) && KindOf(path) != FileKind::kMissing;
       if (exists) {
         bool other = false;
-        for (size_t j : w->second) other = other || j != i;
+        for (size_t j : lines) other = other || j != i;
         if (!other) continue;
         InputSet& snapshot = k == 0 ? firstSnapshots_[i] : secondSnapshots_[i];
         SetStatus status;
@@ -140,10 +158,8 @@ void Runner::Plan() {
           (k == 0 ? firstLoaded_ : secondLoaded_)[i] = true;
         }
       } else {
-        for (size_t j : w->second) {
-          if (j < i && !plans_[j].conflict && static_cast<int>(j) > plan.waitsFor) {
-            plan.waitsFor = static_cast<int>(j);
-          }
+        for (size_t j : lines) {
+          if (j < i && plan.waitsFor < static_cast<int>(j)) plan.waitsFor = static_cast<int>(j);
         }
       }
     }
@@ -162,11 +178,17 @@ SetRenameResult Runner::RunLine(size_t i) {
   }
   if (plan.waitsFor >= 0) {
     const SetRenameResult& earlier = results_[static_cast<size_t>(plan.waitsFor)];
+    if (earlier.status == SetStatus::kCancelled) {  // stopped: this line is, too
+      failure.status = SetStatus::kCancelled;
+      failure.message = "stopped before it started";
+      return failure;
+    }
     if (earlier.status != SetStatus::kOk) {
       failure.status = SetStatus::kEarlierFailed;
-      failure.message = "reads what line " +
-                        std::to_string(lines_[static_cast<size_t>(plan.waitsFor)].number) +
-                        " writes, and that line failed; nothing written";
+      failure.message =
+          "reads what line " + std::to_string(lines_[static_cast<size_t>(plan.waitsFor)].number) +
+          " writes, and that line " +
+          (earlier.status == SetStatus::kConflict ? "was refused" : "failed") + "; nothing written";
       return failure;
     }
     if (options_.dryRun) {

@@ -3,6 +3,7 @@
 #include <stdint.h>
 
 #include <memory>
+#include <mutex>
 
 #include "base/utf.h"
 #include "io/file_ops.h"
@@ -209,6 +210,62 @@ std::string FinishAdvice(bool damaged, const SetRenameOptions& options, const st
   return std::string(options.finishHow) + " " + Quoted(output) + " once that is mended";
 }
 
+// The folders a rename makes for its output, removed again (the deepest first, each if empty)
+// unless the rename replaced its set: a rename that fails or is stopped before replacing
+// leaves no folder of its own behind. Folders are made and removed under one lock, which a
+// rename holds until its first temporary stands in its folder, so that a folder another rename
+// made or found is not removed before that rename writes in it.
+class OutputFolders {
+ public:
+  explicit OutputFolders(const NativePath& output) : output_(output) {}
+  ~OutputFolders() {
+    if (kept_ || made_.empty()) return;
+    if (!lock_.owns_lock()) lock_ = std::unique_lock<std::mutex>(Lock());
+    // One not made (making failed there), or not empty, stays; so do those above one not empty.
+    for (const NativePath& folder : made_) RemoveEmptyFolder(folder);
+  }
+  OutputFolders(const OutputFolders&) = delete;
+  OutputFolders& operator=(const OutputFolders&) = delete;
+
+  // Makes the missing folders, noting them; the lock is held until Entered.
+  bool Make(std::string* reason) {
+    lock_ = std::unique_lock<std::mutex>(Lock());
+    for (NativePath folder = Above(output_);
+         !folder.empty() && KindOf(folder) == FileKind::kMissing; folder = Above(folder)) {
+      const NativePath name = NameOf(folder);
+      if (name == Append(NativePath(), ".") || name == Append(NativePath(), "..")) {
+        made_.clear();  // the folders made are not this path's: none is removed
+        break;
+      }
+      made_.push_back(folder);
+    }
+    return CreateFoldersFor(output_, reason);
+  }
+  // A temporary of the rename stands in the folder.
+  void Entered() {
+    if (lock_.owns_lock()) lock_.unlock();
+  }
+  // The set is replaced: the folders stay.
+  void Keep() { kept_ = true; }
+
+ private:
+  static std::mutex& Lock() {
+    static std::mutex lock;
+    return lock;
+  }
+  // The folder path is in, without its separator.
+  static NativePath Above(const NativePath& path) {
+    NativePath folder = FolderOf(path);
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    return folder;
+  }
+
+  NativePath output_;
+  std::vector<NativePath> made_;  // the deepest first
+  std::unique_lock<std::mutex> lock_;
+  bool kept_ = false;
+};
+
 }  // namespace
 
 bool NamesAFolder(const std::string& output, const NativePath& path) {
@@ -342,7 +399,8 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
   }
 
   std::string reason;
-  if (!CreateFoldersFor(outPath, &reason)) {
+  OutputFolders folders(outPath);
+  if (!folders.Make(&reason)) {
     return Failure(SetStatus::kCannotWrite, result.output,
                    "cannot create the folder of " + Quoted(result.output) + ": " + reason);
   }
@@ -351,6 +409,7 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
     temporaries.push_back(std::unique_ptr<TempFile>(new TempFile));
     TempFile& temp = *temporaries.back();
     bool ok = temp.Create(p.target, &reason);
+    folders.Entered();
     if (ok && p.from == nullptr) {
       ok = temp.Write(bytes.data(), bytes.size(), &reason);
     } else if (ok && p.from->inMemory) {
@@ -380,6 +439,7 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
   const ReplaceResult replaced = ReplaceSet(set, options.waitMilliseconds);
   switch (replaced.failure) {
     case ReplaceFailure::kNone:
+      folders.Keep();
       result.removed.clear();
       for (const NativePath& name : replaced.removed) {
         result.removed.push_back(
