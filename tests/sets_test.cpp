@@ -653,7 +653,7 @@ std::string LeavePartlyReplaced(const std::string& folder) {
               vantrel::NativeFromUtf8(folder + "/Hero.uptnl", &uptnl));
   vantrel_test::MakeFolder(folder + "/Hero.uptnl");
   vantrel_test::WriteFile(folder + "/Hero.uptnl/x", {'x'});
-  vantrel::TempFile* files = new vantrel::TempFile[2];  // kept open, as a dead writer's are
+  vantrel::TempFile files[2];  // the one not moved is left to the record
   std::string reason;
   for (int i = 0; i < 2; ++i) {
     EXPECT_TRUE(files[i].Create(i == 0 ? package : uptnl, &reason) &&

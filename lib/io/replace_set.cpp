@@ -3,8 +3,6 @@
 #include <errno.h>
 #include <stdint.h>
 
-#include <mutex>
-
 #include "io/file_ops.h"
 #include "io/file_status.h"
 #include "io/intent_record.h"
@@ -201,17 +199,6 @@ void DiscardBackups(std::vector<Backup>* backups) {
     if (!backup.link.empty()) RemoveFileAt(backup.link);
     backup.copy.Discard();
   }
-}
-
-// The temporaries that a record still names after its steps failed, kept open by the process
-// so that no destructor removes them before the record is finished.
-std::mutex keptLock;
-std::vector<TempFile>* kept = nullptr;
-
-void KeepTemporary(TempFile* file) {
-  const std::lock_guard<std::mutex> guard(keptLock);
-  if (kept == nullptr) kept = new std::vector<TempFile>;
-  kept->push_back(std::move(*file));
 }
 
 // The steps of one replacement, with what each moves: one of the new files, a backup, or
@@ -423,8 +410,8 @@ ReplaceResult ReplaceSet(const SetReplacement& set, unsigned waitMilliseconds) {
   if (failed) {
     for (OwnStep& own : steps) {
       if (own.done) continue;
-      if (own.file != nullptr) KeepTemporary(own.file);
-      if (own.backup != nullptr && own.backup->link.empty()) KeepTemporary(&own.backup->copy);
+      if (own.file != nullptr) own.file->Leave();
+      if (own.backup != nullptr && own.backup->link.empty()) own.backup->copy.Leave();
     }
     return result;
   }

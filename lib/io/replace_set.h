@@ -94,8 +94,8 @@ struct ReplaceResult {
 // Replaces the set; on kNone every temporary was moved and every file of remove is gone, and
 // the folder holds no lock or stale temporary of the set (nor its record, unless warning says
 // so). On any failure but kStep nothing of the set was changed. When kStep leaves the record,
-// the temporaries it still moves are kept open by the process until it ends (their TempFile
-// objects in files are left empty).
+// the temporaries it still moves are left on disk, closed (TempFile::Leave), for whoever
+// finishes the record: nothing but the record decides their fate from then on.
 ReplaceResult ReplaceSet(const SetReplacement& set, unsigned waitMilliseconds);
 
 enum class FinishOutcome {

@@ -363,6 +363,11 @@ void TempFile::Discard() {
 
 void TempFile::Close() { Discard(); }
 
+void TempFile::Leave() {
+  moved_ = true;  // nothing of it is removed from here on
+  Discard();
+}
+
 void SweepTemporaries(const NativePath& folder, const NativePath& stem) {
   std::vector<NativePath> names;
   ListFolderNames(folder, &names);

@@ -38,6 +38,9 @@ class TempFile {
   void Discard();
   // Closes it; a temporary not moved is removed.
   void Close();
+  // Closes it and leaves it on disk, moved or not: an intent record names it, and finishing
+  // that record moves it (its lock goes, so that the finisher may move it at once).
+  void Leave();
 
   bool open() const;
   bool moved() const { return moved_; }
