@@ -426,10 +426,10 @@ testing::AssertionResult BackupsOfTheOldSet(const Scene& scene, const FolderStat
 }
 
 // Finishes what a killed writer left of the set out/Hero, as a process of its own (with these
-// variables: the shim's): io's FinishUnfinishedSet through the set tests' writer program. The
+// variables: the shim's): the program's finish, as a modder runs it on the output. The
 // campaign's one way of finishing: a finisher of another program takes its place here alone.
 Ending FinishSet(const Scene& scene, const std::vector<std::string>& variables = {}) {
-  return RunProcess({Bin("replace_set_child"), "finish", scene.out() + "/", "Hero", "0"}, variables,
+  return RunProcess({Bin("vantrel-rename"), "finish", scene.out() + "/Hero.uasset"}, variables,
                     scene.programOutput());
 }
 

@@ -699,7 +699,10 @@ TEST(ReplaceSetStress, DISABLED_WritersKilledAtRandomStepsNeverMixTheSet) {
     std::vector<unsigned> kill;
     for (int w = 0; w < 16; ++w) {
       writers.push_back(w + 16 * (wave % 2));
-      kill.push_back(random() % 2 == 0 ? 0 : 1 + static_cast<unsigned>(random() % 8));
+      // Every replacement has at least 6 steps (temporaries written, lock taken, record written,
+      // two moves, record removed); the removals are there only when another writer left the
+      // companions they remove.
+      kill.push_back(random() % 2 == 0 ? 0 : 1 + static_cast<unsigned>(random() % 6));
     }
     std::vector<int> statuses;
     samples += WritersRace(folder, writers, 4, kill, &statuses);
