@@ -66,7 +66,8 @@ sample: dist
 
 # Every stage of the test menu (scripts/run_tests): both builds with their tests (the Windows
 # ones under Wine), the NuGet package's consumer test, the sanitizer builds, the export lists,
-# the coverage of lib/ and a minute of fuzzing; every build with warnings as errors, each
+# the coverage of lib/, a minute of fuzzing and the stress stage (writers killed at every call
+# and racing for one set); every build with warnings as errors, each
 # stage's tests side by side. `make test STAGES="native asan"` runs some, `make test SKIP=fuzz`
 # all but some.
 STAGES ?=

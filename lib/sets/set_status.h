@@ -11,7 +11,8 @@ enum class SetStatus : uint8_t {
   kOk = 0,
   kCannotRead = 1,        // an input cannot be read (missing, not a regular file, too large)
   kNotPackage = 2,        // an input's header is not one of a known layout
-  kDamaged = 3,           // an input names a known layout but its header does not read whole
+  kDamaged = 3,           // an input names a known layout but its header does not read whole,
+                          // or (UE5) its summary's PackageName is none of its names
   kCompanionMissing = 4,  // the .uexp the header needs is not there
   kCompanionBad = 5,      // a companion is not a regular file, too short, or lacks its tag
   kOutputName = 6,        // the output does not end in .uasset or .umap
