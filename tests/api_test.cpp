@@ -304,6 +304,45 @@ TEST(Api, EachRefusalHasItsStatusAndLeavesTheFilesAlone) {
 
 // The arguments a host can get wrong: each is refused with VANTREL_INVALID_ARGUMENT and a message
 // that names it, and nothing is read or written.
+// vantrel_finish: a set left partly replaced cannot be finished while the obstacle is there
+// (VANTREL_UNFINISHED, nothing changed); once it is gone a dry run names the set and changes
+// nothing, finishing makes it the new set, and finishing again finds nothing to do. A NULL path
+// is an invalid argument.
+TEST(Api, FinishCompletesWhatACutShortRenameLeft) {
+  TempFolder folder;
+  const std::string out = folder / "out";
+  Put(out, "Hero", Plan("4.27", "Hero", 3));
+  LeaveUnfinishedSet(out);
+  const std::vector<std::string> left = Names(out);
+  vantrel_result* result = nullptr;
+  EXPECT_EQ(vantrel_finish((out + "/Hero.uasset").c_str(), nullptr, &result), VANTREL_UNFINISHED);
+  ASSERT_NE(result, nullptr);
+  EXPECT_GT(strlen(result->message), 10u);
+  vantrel_result_free(result);
+  EXPECT_EQ(Names(out), left);
+
+  fs::remove_all(Utf8Path(out + "/Hero.uptnl"));
+  const std::vector<std::string> mended = Names(out);
+  vantrel_options options{};
+  options.size = sizeof options;
+  options.dry_run = 1;
+  ASSERT_EQ(vantrel_finish(out.c_str(), &options, &result), VANTREL_OK);
+  ASSERT_EQ(result->written_count, 1u);
+  EXPECT_EQ(std::string(result->written[0]), out + "/Hero");
+  vantrel_result_free(result);
+  EXPECT_EQ(Names(out), mended);
+
+  ASSERT_EQ(vantrel_finish(out.c_str(), nullptr, &result), VANTREL_OK);
+  EXPECT_EQ(result->written_count, 1u);
+  vantrel_result_free(result);
+  EXPECT_EQ(Names(out), (std::vector<std::string>{"Hero.uasset", "Hero.uptnl"}));
+  EXPECT_EQ(Read(out + "/Hero.uptnl"), (std::vector<char>{'n', 'e', 'w'}));
+  ASSERT_EQ(vantrel_finish((out + "/Hero.uasset").c_str(), nullptr, &result), VANTREL_OK);
+  EXPECT_EQ(result->written_count, 0u);
+  vantrel_result_free(result);
+  EXPECT_EQ(vantrel_finish(nullptr, nullptr, nullptr), VANTREL_INVALID_ARGUMENT);
+}
+
 TEST(Api, RefusesArgumentsItCannotTake) {
   TempFolder folder;
   const std::string first = Put(folder.path(), "Hero", Plan("4.27-split", "Hero", 1));

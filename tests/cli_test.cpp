@@ -18,6 +18,7 @@
 #include "damaged_package.h"
 #include "exports/VantrelLib.h"
 #include "files.h"
+#include "io/intent_record.h"
 #include "real_package.h"
 
 #if defined(_WIN32)
@@ -1033,6 +1034,45 @@ TEST_F(Cli, CheckAsPlansTheRenameWithoutWriting) {
 }
 
 // What check finds wrong in a split package, and where.
+// A set a dead writer left cut short (its new .uasset still a temporary, named by a whole
+// record): check reports it as the set's problem and changes nothing; finish --dry-run says it
+// would finish it and changes nothing; finish completes it; finish again has nothing to do.
+TEST_F(Cli, FinishCompletesWhatCheckReports) {
+  const std::string temporary = "Hero.uasset.4000000-1-0.vtmp";
+  Put(In("out/" + temporary), Renamed(hero, villain).uasset);
+  std::string record;
+  vantrel::NativePath from, to;
+  ASSERT_TRUE(vantrel::NativeFromUtf8(temporary, &from) &&
+              vantrel::NativeFromUtf8("Hero.uasset", &to));
+  ASSERT_TRUE(vantrel::FormatRecord({{from, to}}, &record));
+  Put(In("out/Hero.vset"), Bytes(record.begin(), record.end()));
+  const std::vector<std::string> left = vantrel_test::FolderNames(In("out"));
+
+  const ProgramRun check = Go({"check", "--json", "out/Hero.uasset"});
+  EXPECT_EQ(check.status, 1) << check.err;
+  EXPECT_NE(check.out.find("\"problem\":{\"kind\":\"set\",\"status\":\"unfinished-set\""),
+            std::string::npos)
+      << check.out;
+  EXPECT_EQ(vantrel_test::FolderNames(In("out")), left);
+
+  const ProgramRun planned = Go({"finish", "--dry-run", "out"});
+  EXPECT_EQ(planned.status, 0) << planned.err;
+  EXPECT_EQ(NoCarriageReturns(planned.out), "\"out/Hero\": would be finished\n");
+  EXPECT_EQ(vantrel_test::FolderNames(In("out")), left);
+
+  const ProgramRun finished = Go({"finish", "out/Hero.uasset"});
+  EXPECT_EQ(finished.status, 0) << finished.err;
+  EXPECT_EQ(NoCarriageReturns(finished.out), "\"out/Hero\": finished\n");
+  EXPECT_EQ(vantrel_test::FolderNames(In("out")),
+            (std::vector<std::string>{"Hero.uasset", "Hero.uexp", "Hero.uptnl"}));
+  EXPECT_EQ(Get(In("out/Hero.uasset")), Renamed(hero, villain).uasset);
+
+  const ProgramRun again = Go({"finish", "--json", "out/Hero.uasset"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(NoCarriageReturns(again.out),
+            "{\"path\":\"out/Hero.uasset\",\"status\":\"ok\",\"finished\":[],\"dropped\":[]}\n");
+}
+
 TEST_F(Cli, CheckFindsTheFirstProblem) {
   const auto hero4 = Built(Plan("4.27-split", "Hero", 4, 1));
   const auto villain4 = Built(Plan("4.27-split", "Villain", 3, 2));

@@ -103,27 +103,38 @@ vantrel_result* FailedResult(vantrel_status status, const std::string& message) 
   return vantrel::NewFailedResult(status, message, "");
 }
 
+// Takes a call's path arguments and options; false with *status (and the failed result, when
+// the host asked for one) for one the library cannot take.
+bool TakeArguments(const char* const names[], const char* const paths[], int count,
+                   const vantrel_options* given, SetRenameOptions* options, vantrel_result** result,
+                   vantrel_status* status) {
+  for (int i = 0; i < count; ++i) {
+    const std::string why = WhyNotPath(paths[i], names[i]);
+    if (why.empty()) continue;
+    const std::string path = paths[i] != nullptr ? paths[i] : "";
+    *status = Hand(VANTREL_INVALID_ARGUMENT, result,
+                   [&] { return vantrel::NewFailedResult(VANTREL_INVALID_ARGUMENT, why, path); });
+    return false;
+  }
+  std::string why;
+  if (!OptionsOf(given, options, &why)) {
+    *status = Hand(VANTREL_INVALID_ARGUMENT, result,
+                   [&] { return FailedResult(VANTREL_INVALID_ARGUMENT, why); });
+    return false;
+  }
+  return true;
+}
+
 vantrel_status RenameOrPlan(const char* namesFrom, const char* contentFrom, const char* output,
                             const vantrel_options* given, bool plan, vantrel_result** result) {
   return Guarded(
       result,
       [&] {
-        const char* names[] = {"names_from", "content_from", "output"};
-        const char* paths[] = {namesFrom, contentFrom, output};
-        for (int i = 0; i < 3; ++i) {
-          const std::string why = WhyNotPath(paths[i], names[i]);
-          if (why.empty()) continue;
-          const std::string path = paths[i] != nullptr ? paths[i] : "";
-          return Hand(VANTREL_INVALID_ARGUMENT, result, [&] {
-            return vantrel::NewFailedResult(VANTREL_INVALID_ARGUMENT, why, path);
-          });
-        }
+        const char* const names[] = {"names_from", "content_from", "output"};
+        const char* const paths[] = {namesFrom, contentFrom, output};
         SetRenameOptions options;
-        std::string why;
-        if (!OptionsOf(given, &options, &why)) {
-          return Hand(VANTREL_INVALID_ARGUMENT, result,
-                      [&] { return FailedResult(VANTREL_INVALID_ARGUMENT, why); });
-        }
+        vantrel_status refused = VANTREL_OK;
+        if (!TakeArguments(names, paths, 3, given, &options, result, &refused)) return refused;
         if (plan) options.dryRun = true;
         const SetRenameResult done = vantrel::RenameSetAt(namesFrom, contentFrom, output, options);
         const vantrel_status status = vantrel::ApiStatusOf(done.status);
@@ -171,19 +182,11 @@ vantrel_status vantrel_finish(const char* path, const vantrel_options* given,
   return Guarded(
       result,
       [&] {
-        const std::string why = WhyNotPath(path, "path");
-        if (!why.empty()) {
-          const std::string shown = path != nullptr ? path : "";
-          return Hand(VANTREL_INVALID_ARGUMENT, result, [&] {
-            return vantrel::NewFailedResult(VANTREL_INVALID_ARGUMENT, why, shown);
-          });
-        }
+        const char* const names[] = {"path"};
+        const char* const paths[] = {path};
         SetRenameOptions options;
-        std::string refused;
-        if (!OptionsOf(given, &options, &refused)) {
-          return Hand(VANTREL_INVALID_ARGUMENT, result,
-                      [&] { return FailedResult(VANTREL_INVALID_ARGUMENT, refused); });
-        }
+        vantrel_status refused = VANTREL_OK;
+        if (!TakeArguments(names, paths, 1, given, &options, result, &refused)) return refused;
         const vantrel::SetFinishResult done =
             vantrel::FinishSetsAt(path, options.dryRun, options.waitMilliseconds);
         // Handed over as a rename's result: the sets finished as written, damaged records
