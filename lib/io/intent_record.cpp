@@ -178,15 +178,27 @@ bool ParseRecord(const std::string& text, const NativePath& stem, std::vector<Re
 
 std::vector<NativePath> TemporariesNamedIn(const std::string& text, const NativePath& stem) {
   std::vector<NativePath> found;
+  const auto add = [&](const NativePath& name) {
+    bool seen = false;
+    for (const NativePath& other : found) seen = seen || other == name;
+    if (!seen) found.push_back(name);
+  };
+  // A whole record names its moves' sources; a name of its own may hold what reads as a field
+  // ("remove 31:Hero.x 22:Hero.uexp.7-8-9.vtmp"), which the search below would take for one.
+  std::vector<RecordStep> steps;
+  if (ParseRecord(text, stem, &steps)) {
+    for (const RecordStep& step : steps) {
+      if (!step.from.empty()) add(step.from);
+    }
+    return found;
+  }
   for (size_t at = 0; at < text.size(); ++at) {
     // A field starts with its length's first digit, right after a space (or the start).
     if (text[at] < '0' || text[at] > '9' || (at > 0 && text[at - 1] != ' ')) continue;
     RecordReader reader(text, at);
     NativePath name, target;
     if (reader.Name(stem, &name) && IsTemporaryName(name, &target) && NameOfSet(target, stem)) {
-      bool seen = false;
-      for (const NativePath& other : found) seen = seen || other == name;
-      if (!seen) found.push_back(name);
+      add(name);
     }
   }
   return found;
