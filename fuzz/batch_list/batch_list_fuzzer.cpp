@@ -239,20 +239,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Expect(SameList(list, vantrel_cli::ParseBatchList(kName, bytes)), "two readings differ");
   CheckList(bytes, list);
 
-  for (const bool alwaysQuoted : {false, true}) {
-    const std::string text = WriteBack(list.lines, alwaysQuoted, alwaysQuoted);
-    const std::string kinds[] = {"UTF-8", "UTF-8 with its byte order mark", "UTF-16 LE",
-                                 "UTF-16 BE"};
-    const std::string lists[] = {text, "\xEF\xBB\xBF" + text, ToUtf16(text, false),
-                                 ToUtf16(text, true)};
-    for (int k = 0; k < 4; ++k) {
-      const BatchList again = vantrel_cli::ParseBatchList(kName, lists[k]);
-      const std::string how = kinds[k] + (alwaysQuoted ? ", quoted" : "");
-      Expect(again.errors.empty(), "the lines written back (" + how + ") have errors: " +
-                                       (again.errors.empty() ? "" : again.errors[0].text));
-      Expect(SameLines(again.lines, list.lines),
-             "the lines written back (" + how + ") read otherwise");
-    }
+  // One way of writing the lines back for each input (its size chooses), so that each input
+  // costs five parses, not eleven: the fuzzer's inputs cover all four.
+  const bool alwaysQuoted = size % 2 == 1, crlf = size / 2 % 2 == 1;
+  const std::string text = WriteBack(list.lines, alwaysQuoted, crlf);
+  const std::string kinds[] = {"UTF-8", "UTF-8 with its byte order mark", "UTF-16 LE",
+                               "UTF-16 BE"};
+  const std::string lists[] = {text, "\xEF\xBB\xBF" + text, ToUtf16(text, false),
+                               ToUtf16(text, true)};
+  for (int k = 0; k < 4; ++k) {
+    const BatchList again = vantrel_cli::ParseBatchList(kName, lists[k]);
+    const std::string how = kinds[k] + (alwaysQuoted ? ", quoted" : "") + (crlf ? ", CR LF" : "");
+    Expect(again.errors.empty(), "the lines written back (" + how + ") have errors: " +
+                                     (again.errors.empty() ? "" : again.errors[0].text));
+    Expect(SameLines(again.lines, list.lines),
+           "the lines written back (" + how + ") read otherwise");
   }
   return 0;
 }

@@ -170,7 +170,7 @@ std::vector<RecordStep> CarveSteps(const std::string& bytes, const std::string& 
         from = to + "." + std::to_string(p) + "-" + std::to_string(t) + "-" + std::to_string(n) +
                ".vtmp";
         NativePath target;
-        Expect(vantrel::IsTemporaryName(Native(from), &target) == (p != 0),
+        Expect(vantrel::IsTemporaryName(Native(from), &target) == (p != 0 && !to.empty()),
                "IsTemporaryName misjudges " + from);
       }
     }

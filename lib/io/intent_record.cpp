@@ -71,7 +71,13 @@ class RecordReader {
     at_ = at;
     return true;
   }
+  // Decimal digits as FormatRecord writes them: no 0 in front of another digit, so that a text
+  // that reads is exactly the text its steps are written as.
   bool Number(uint64_t* value, uint64_t limit) {
+    if (at_ + 1 < text_.size() && text_[at_] == '0' && text_[at_ + 1] >= '0' &&
+        text_[at_ + 1] <= '9') {
+      return false;
+    }
     size_t at = at_;
     uint64_t number = 0;
     while (at < text_.size() && text_[at] >= '0' && text_[at] <= '9' && at - at_ < 18) {
