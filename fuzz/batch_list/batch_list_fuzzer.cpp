@@ -3,9 +3,10 @@
 // numbers and error numbers in order, apart and within the input's lines, each error naming its
 // line; in a list read as UTF-8, every line that is neither blank nor a comment either run or an
 // error, and each field taken from its own line. Then the lines it returned, written back out in
-// each encoding it reads (UTF-8 with and without its byte order mark, UTF-16 LE and BE), quoted
-// always or only where a field needs it, with LF or CR LF, and blank lines and comments where
-// the input's other lines stood: each such list must parse to the very same lines, no error.
+// the encodings it reads (UTF-8 with and without its byte order mark, UTF-16 LE and BE: two of
+// them for each input, as its size chooses), quoted always or only where a field needs it, with
+// LF or CR LF, and blank lines and comments where the input's other lines stood: each such list
+// must parse to the very same lines, no error.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -239,17 +240,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Expect(SameList(list, vantrel_cli::ParseBatchList(kName, bytes)), "two readings differ");
   CheckList(bytes, list);
 
-  // One way of writing the lines back for each input (its size chooses), so that each input
-  // costs five parses, not eleven: the fuzzer's inputs cover all four.
-  const bool alwaysQuoted = size % 2 == 1, crlf = size / 2 % 2 == 1;
+  // One way of writing the lines back for each input, in two of the four encodings (its size
+  // chooses), so that each input costs four parses, not eleven: the fuzzer's inputs cover them.
+  const bool alwaysQuoted = size % 2 == 1, crlf = size / 2 % 2 == 1, other = size / 4 % 2 == 1;
   const std::string text = WriteBack(list.lines, alwaysQuoted, crlf);
-  const std::string kinds[] = {"UTF-8", "UTF-8 with its byte order mark", "UTF-16 LE",
-                               "UTF-16 BE"};
-  const std::string lists[] = {text, "\xEF\xBB\xBF" + text, ToUtf16(text, false),
-                               ToUtf16(text, true)};
-  for (int k = 0; k < 4; ++k) {
+  const std::string kinds[] = {"UTF-8", "UTF-16 LE", "UTF-8 with its byte order mark", "UTF-16 BE"};
+  const std::string lists[] = {other ? "\xEF\xBB\xBF" + text : text, ToUtf16(text, other)};
+  for (int k = 0; k < 2; ++k) {
     const BatchList again = vantrel_cli::ParseBatchList(kName, lists[k]);
-    const std::string how = kinds[k] + (alwaysQuoted ? ", quoted" : "") + (crlf ? ", CR LF" : "");
+    const std::string how =
+        kinds[k + (other ? 2 : 0)] + (alwaysQuoted ? ", quoted" : "") + (crlf ? ", CR LF" : "");
     Expect(again.errors.empty(), "the lines written back (" + how + ") have errors: " +
                                      (again.errors.empty() ? "" : again.errors[0].text));
     Expect(SameLines(again.lines, list.lines),

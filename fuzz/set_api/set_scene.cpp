@@ -238,7 +238,8 @@ void BuildScene(const SetInput& in, const std::string& root, Scene* scene) {
     case Damage::kFolder: {
       const std::string companion[3] = {".uexp", ".ubulk", ".uptnl"};
       const std::string path = stem + companion[in.folderCompanion];
-      fs::remove(fs::u8path(path));
+      std::error_code ignored;
+      fs::remove_all(fs::u8path(path), ignored);  // a file of the set, or the folder already
       fs::create_directory(fs::u8path(path));
       Write(path + "/inside", Filler("inside", 6));
       break;
@@ -258,6 +259,22 @@ void BuildScene(const SetInput& in, const std::string& root, Scene* scene) {
       if (scene->liveLock == vantrel::NoFile()) scene->live.clear();  // no lock: a dead one's
       break;
     }
+  }
+  // A move of the record done already over a package's own set changed that input.
+  const bool inPlace = in.output == OutputKind::kOverSecond || in.output == OutputKind::kOverFirst;
+  if (inPlace && scene->record && in.firstMoveDone && in.moves != 0) {
+    scene->intact = false;
+    scene->renamed.clear();
+  }
+  // An output path where a folder now stands (a companion made a folder) is a folder output:
+  // the package file goes into it, named after the first package's object.
+  if (scene->output.back() == '/') return;
+  std::error_code error;
+  if (fs::is_directory(fs::u8path(scene->output), error)) {
+    scene->folder = scene->output.substr(base.size()) + "/";
+    scene->stem = name1;
+    scene->extension = extension1;
+    scene->outputFile = base + scene->folder + scene->stem + scene->extension;
   }
 }
 
