@@ -44,7 +44,10 @@ int main(int argc, char** argv) {
   if (!WriteSeeds(fuzzFolder, "find_path", vantrel_fuzz::FindPathSeeds()) ||
       !WriteSeeds(fuzzFolder, "find_two", vantrel_fuzz::FindTwoSeeds()) ||
       !WriteSeeds(fuzzFolder, "rename", vantrel_fuzz::RenameSeeds()) ||
-      !WriteSeeds(fuzzFolder, "header", vantrel_fuzz::HeaderSeeds())) {
+      !WriteSeeds(fuzzFolder, "header", vantrel_fuzz::HeaderSeeds()) ||
+      !WriteSeeds(fuzzFolder, "batch_list", vantrel_fuzz::BatchListSeeds()) ||
+      !WriteSeeds(fuzzFolder, "intent_record", vantrel_fuzz::IntentRecordSeeds()) ||
+      !WriteSeeds(fuzzFolder, "set_api", vantrel_fuzz::SetApiSeeds())) {
     fprintf(stderr, "cannot write the seeds\n");
     return 1;
   }

@@ -25,6 +25,9 @@ std::vector<Seed> FindPathSeeds();
 std::vector<Seed> FindTwoSeeds();
 std::vector<Seed> RenameSeeds();
 std::vector<Seed> HeaderSeeds();
+std::vector<Seed> BatchListSeeds();
+std::vector<Seed> IntentRecordSeeds();
+std::vector<Seed> SetApiSeeds();
 
 }  // namespace vantrel_fuzz
 

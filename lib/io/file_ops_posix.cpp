@@ -10,6 +10,7 @@
 
 #include "io/file_ops.h"
 #include "io/file_status.h"
+#include "io/flush_hook.h"
 #include "io/reason.h"
 
 namespace vantrel {
@@ -139,6 +140,7 @@ bool CreateFoldersFor(const NativePath& path, std::string* reason) {
 bool RemoveEmptyFolder(const NativePath& folder) { return rmdir(folder.c_str()) == 0; }
 
 void FlushFolder(const NativePath& folder) {
+  if (!flush_hook::Flushes()) return;
   const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);

@@ -7,6 +7,7 @@
 #include "base/utf.h"
 #include "io/file_lock.h"
 #include "io/file_ops.h"
+#include "io/flush_hook.h"
 #include "io/reason.h"
 
 namespace vantrel {
@@ -144,7 +145,8 @@ bool MoveReplacing(const NativePath& from, const NativePath& to, std::string* re
   const uint64_t deadline = NowMilliseconds() + kMoveWaitMilliseconds;
   unsigned pause = 1;
   while (true) {
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD through = flush_hook::Flushes() ? MOVEFILE_WRITE_THROUGH : 0;
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | through)) {
       return true;
     }
     const DWORD error = GetLastError();

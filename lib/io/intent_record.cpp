@@ -71,7 +71,13 @@ class RecordReader {
     at_ = at;
     return true;
   }
+  // Decimal digits as FormatRecord writes them: no 0 in front of another digit, so that a text
+  // that reads is exactly the text its steps are written as.
   bool Number(uint64_t* value, uint64_t limit) {
+    if (at_ + 1 < text_.size() && text_[at_] == '0' && text_[at_ + 1] >= '0' &&
+        text_[at_ + 1] <= '9') {
+      return false;
+    }
     size_t at = at_;
     uint64_t number = 0;
     while (at < text_.size() && text_[at] >= '0' && text_[at] <= '9' && at - at_ < 18) {
@@ -185,15 +191,27 @@ bool FirstMoveOf(const std::string& text, const NativePath& stem, NativePath* te
 
 std::vector<NativePath> TemporariesNamedIn(const std::string& text, const NativePath& stem) {
   std::vector<NativePath> found;
+  const auto add = [&](const NativePath& name) {
+    bool seen = false;
+    for (const NativePath& other : found) seen = seen || other == name;
+    if (!seen) found.push_back(name);
+  };
+  // A whole record names its moves' sources; a name of its own may hold what reads as a field
+  // ("remove 31:Hero.x 22:Hero.uexp.7-8-9.vtmp"), which the search below would take for one.
+  std::vector<RecordStep> steps;
+  if (ParseRecord(text, stem, &steps)) {
+    for (const RecordStep& step : steps) {
+      if (!step.from.empty()) add(step.from);
+    }
+    return found;
+  }
   for (size_t at = 0; at < text.size(); ++at) {
     // A field starts with its length's first digit, right after a space (or the start).
     if (text[at] < '0' || text[at] > '9' || (at > 0 && text[at - 1] != ' ')) continue;
     RecordReader reader(text, at);
     NativePath name, target;
     if (reader.Name(stem, &name) && IsTemporaryName(name, &target) && NameOfSet(target, stem)) {
-      bool seen = false;
-      for (const NativePath& other : found) seen = seen || other == name;
-      if (!seen) found.push_back(name);
+      add(name);
     }
   }
   return found;

@@ -37,9 +37,10 @@ bool FormatRecord(const std::vector<RecordStep>& steps, std::string* text);
 // of the very file it is moved over.
 bool ParseRecord(const std::string& text, const NativePath& stem, std::vector<RecordStep>* steps);
 
-// Of a record that does not parse whole: the temporaries of the set it still names, in the
-// order it names them. Every "<length>:<name>" field that can be read, wherever it stands, whose
-// name is a temporary of one of the set's files (damage elsewhere in the text does not hide it).
+// The temporaries of the set a record names, each once, in the order it names them: of a whole
+// record, the sources of its moves; of a record that does not parse whole, every
+// "<length>:<name>" field that can be read, wherever it stands, whose name is a temporary of one
+// of the set's files (damage elsewhere in the text does not hide it).
 std::vector<NativePath> TemporariesNamedIn(const std::string& text, const NativePath& stem);
 
 // Of a record that does not parse whole: the temporary its first step moves, when the record is

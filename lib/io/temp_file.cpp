@@ -20,6 +20,7 @@
 
 #include "io/file_lock.h"
 #include "io/file_ops.h"
+#include "io/flush_hook.h"
 #include "io/reason.h"
 #include "io/size_hook.h"
 #include "io/temp_name.h"
@@ -328,6 +329,7 @@ bool TempFile::Flush(std::string* reason) {
     Say(reason, "no temporary open");
     return false;
   }
+  if (!flush_hook::Flushes()) return true;
 #if defined(_WIN32)
   const bool flushed = FlushFileBuffers(handle_) != 0;
 #else
