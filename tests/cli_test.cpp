@@ -1041,9 +1041,10 @@ TEST_F(Cli, FinishCompletesWhatCheckReports) {
   const std::string temporary = "Hero.uasset.4000000-1-0.vtmp";
   Put(In("out/" + temporary), Renamed(hero, villain).uasset);
   std::string record;
-  vantrel::NativePath from, to;
-  ASSERT_TRUE(vantrel::NativeFromUtf8(temporary, &from) &&
-              vantrel::NativeFromUtf8("Hero.uasset", &to));
+  // Plain names of the folder, as a record holds them (NativeFromUtf8 would make them paths).
+  const std::string target = "Hero.uasset";
+  const vantrel::NativePath from(temporary.begin(), temporary.end()),
+      to(target.begin(), target.end());
   ASSERT_TRUE(vantrel::FormatRecord({{from, to}}, &record));
   Put(In("out/Hero.vset"), Bytes(record.begin(), record.end()));
   const std::vector<std::string> left = vantrel_test::FolderNames(In("out"));

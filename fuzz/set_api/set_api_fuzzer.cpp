@@ -132,7 +132,7 @@ void CheckStatusWords(vantrel_status status, const std::string& where) {
 // The status is one vantrel.h lists and a sound call may return.
 void CheckRenameStatus(vantrel_status status, const vantrel_result* result, bool asked,
                        const std::string& where) {
-  Expect(status >= VANTREL_OK && status <= VANTREL_INTERNAL_ERROR,
+  Expect(status >= VANTREL_OK && status <= VANTREL_PARTLY_REPLACED,
          "status " + std::to_string(status) + " is none of vantrel.h's", where);
   CheckStatusWords(status, where);
   Expect(status != VANTREL_INVALID_ARGUMENT && status != VANTREL_BUSY &&
@@ -252,14 +252,20 @@ void CheckCheck(const std::string& path, const Scene& scene, const Tree& before,
   CheckStatusWords(status, where);
   Expect(status == VANTREL_OK || status == VANTREL_CANNOT_READ || status == VANTREL_NOT_A_PACKAGE ||
              status == VANTREL_DAMAGED || status == VANTREL_COMPANION_MISSING ||
-             status == VANTREL_COMPANION_BAD || status == VANTREL_UNFINISHED,
+             status == VANTREL_COMPANION_BAD || status == VANTREL_UNFINISHED ||
+             status == VANTREL_SET_FILE_BAD,
          std::string("vantrel_check returned ") + vantrel_status_name(status), where);
   Expect(report != nullptr && report->status == status, "the report's status differs", where);
   Expect(report->message != nullptr && (status == VANTREL_OK) == (report->message[0] == 0),
          "a check's message where it is sound, or none where it is not", where);
   vantrel_report_free(report);
-  const std::string changed =
-      vantrel_fuzz::FirstDifference(before, vantrel_fuzz::ReadTree(scene.root));
+  // The set's lock file is the library's own: check takes the lock shared, and the last reader
+  // out removes the file, also one a dead writer left.
+  const auto lock = [&](const std::string& name) {
+    return name.size() > 6 && name.compare(name.size() - 6, 6, ".vlock") == 0;
+  };
+  const std::string changed = vantrel_fuzz::FirstDifference(
+      Without(before, lock), Without(vantrel_fuzz::ReadTree(scene.root), lock));
   Expect(changed.empty(), "vantrel_check changed a file: " + changed, where);
 }
 
@@ -297,8 +303,9 @@ void Run(const SetInput& in, const Scene& scene) {
     // Nothing changed but what a dead writer left of the output set; or, where the set could
     // not be replaced or finished, its record is still there.
     const bool recordThere = after.count(scene.folder + scene.stem + ".vset") != 0;
-    const bool partly =
-        !plan && recordThere && (status == VANTREL_CANNOT_WRITE || status == VANTREL_UNFINISHED);
+    const bool partly = !plan && recordThere &&
+                        (status == VANTREL_CANNOT_WRITE || status == VANTREL_UNFINISHED ||
+                         status == VANTREL_PARTLY_REPLACED);
     const auto ignored = [&](const std::string& path) {
       return (!plan && Clearable(path, scene)) || (partly && SetFile(path, scene));
     };
