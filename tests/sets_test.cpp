@@ -869,3 +869,48 @@ TEST(FinishSets, CheckNeverReportsALiveWritersRecord) {
   EXPECT_EQ(vantrel_test::FolderNames(folder / "out"),
             (std::vector<std::string>{"Hero.uasset", "Hero.uexp"}));
 }
+
+// A step that fails after others were done (here the folder another program put at Hero.ubulk
+// while the rename waited for the set's lock): the rename says the set is partly replaced and
+// how to finish it; once the obstacle is gone, finishing makes the set the new one.
+TEST(FinishSets, AStepFailingAfterOthersSaysTheSetIsPartlyReplaced) {
+  TempFolder folder;
+  const std::string first = Put(folder.path(), "Hero", Plan("4.27-split", "Hero", 1));
+  const std::string second = Put(folder.path(), "Villain", Plan("4.27-split", "Villain", 2));
+  vantrel_test::WriteFile(folder / "Villain.ubulk", {'b'});
+  vantrel_test::MakeFolder(folder / "out");
+  const std::string output = Put(folder / "out", "Hero", Plan("4.27-split", "Hero", 3));
+  vantrel::NativePath out;
+  ASSERT_TRUE(vantrel::NativeFromUtf8(output, &out));
+  vantrel::StemLock held;
+  std::string reason;
+  ASSERT_TRUE(held.Acquire(vantrel::FolderOf(out), vantrel::StemOf(out), 0, nullptr, &reason))
+      << reason;
+  SetRenameResult result;
+  std::thread writer([&] { result = vantrel::RenameSetAt(first, second, output, {}); });
+  for (;;) {
+    int temporaries = 0;
+    for (const std::string& name : vantrel_test::FolderNames(folder / "out")) {
+      temporaries += name.find(".vtmp") != std::string::npos ? 1 : 0;
+    }
+    if (temporaries == 3) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  vantrel_test::MakeFolder(folder / "out/Hero.ubulk");
+  vantrel_test::WriteFile(folder / "out/Hero.ubulk/x", {'x'});
+  held.Release();
+  writer.join();
+  EXPECT_EQ(result.status, SetStatus::kPartlyReplaced) << result.message;
+  EXPECT_NE(result.message.find("partly replaced"), std::string::npos) << result.message;
+  EXPECT_NE(result.message.find("vantrel-rename finish"), std::string::npos) << result.message;
+  EXPECT_EQ(vantrel::CheckPackage(output).status, SetStatus::kUnfinished);
+
+  RemoveTree(folder / "out/Hero.ubulk");
+  const vantrel::SetFinishResult finished = vantrel::FinishSetsAt(output, false, 0);
+  EXPECT_EQ(finished.status, SetStatus::kOk) << finished.message;
+  EXPECT_EQ(vantrel_test::FolderNames(folder / "out"),
+            (std::vector<std::string>{"Hero.uasset", "Hero.ubulk", "Hero.uexp"}));
+  EXPECT_EQ(Read(folder / "out/Hero.ubulk"), Bytes{'b'});
+  EXPECT_EQ(Read(folder / "out/Hero.uexp"), Read(folder / "Villain.uexp"));
+  EXPECT_EQ(vantrel::CheckPackage(output).status, SetStatus::kOk);
+}
