@@ -10,6 +10,7 @@ using System.Collections.Generic;
 using System.Diagnostics;
 using System.IO;
 using System.Linq;
+using System.Text;
 using System.Reflection;
 using System.Runtime.InteropServices;
 using System.Text.RegularExpressions;
@@ -201,6 +202,27 @@ namespace Vantrel.Tests
             }
             Assert.Equal(new[] { "Hero.uasset" }, Files(In("out")));
             Assert.Equal("kept", File.ReadAllText(In("out/Hero.uasset")));
+        }
+
+        [Fact]
+        public void FinishCompletesACutShortSetAndFindsNothingLeft()
+        {
+            // What a writer killed after its record leaves: the new package still a temporary,
+            // named by a whole record.
+            const string temporary = "Hero.uasset.4000000-1-0.vtmp";
+            byte[] package = File.ReadAllBytes(Sample("Hero.uasset", "out/" + temporary));
+            string text = "vantrel set 1\nmove " + temporary.Length + ":" + temporary + " 11:Hero.uasset\n";
+            ulong hash = 0xcbf29ce484222325;
+            foreach (byte b in Encoding.UTF8.GetBytes(text)) hash = (hash ^ b) * 0x100000001b3;
+            File.WriteAllText(In("out/Hero.vset"), text + "end 1 " + text.Length + " " + hash.ToString("x16") + "\n");
+
+            Assert.Equal(new[] { In("out/Hero") }, Vantrel.Package.Finish(In("out"), dryRun: true));
+            Assert.Equal(new[] { "Hero.uasset.4000000-1-0.vtmp", "Hero.vset" }, Files(In("out")));
+            Assert.Equal(new[] { In("out/Hero") }, Vantrel.Package.Finish(In("out/Hero.uasset")));
+            Assert.Equal(new[] { "Hero.uasset" }, Files(In("out")));
+            Assert.Equal(package, File.ReadAllBytes(In("out/Hero.uasset")));
+            Assert.Empty(Vantrel.Package.Finish(In("out")));
+            Assert.Throws<ArgumentNullException>(() => Vantrel.Package.Finish(null));
         }
 
         [Fact]
