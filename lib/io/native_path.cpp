@@ -35,8 +35,6 @@ bool IsSeparator(NativeChar c) {
 
 #if defined(_WIN32)
 const NativeChar kSeparator = L'\\';
-#else
-const NativeChar kSeparator = '/';
 #endif
 
 size_t NameStart(const NativePath& path) {
