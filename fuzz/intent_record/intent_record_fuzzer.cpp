@@ -206,8 +206,8 @@ void CheckCarved(const std::string& bytes, const std::string& stemText, size_t c
     std::string line;
     std::vector<RecordStep> one{step};
     vantrel::FormatRecord(one, &line);
-    const size_t lineSize =
-        line.find('\n', sizeof("vantrel set 1\n") - 1) + 1 - (sizeof("vantrel set 1\n") - 1);
+    // The step's line ends where the record's last line begins: a name may hold a newline.
+    const size_t lineSize = line.rfind("\nend ") + 1 - (sizeof("vantrel set 1\n") - 1);
     if (!step.from.empty()) {
       const size_t sourceEnd =
           lineStart + 5 + std::to_string(Utf8Size(step.from)).size() + 1 + Utf8Size(step.from);
