@@ -387,6 +387,9 @@ TEST(SweepTemporaries, RemovesOnlyDeadWritersTemporariesOfTheSet) {
 
 // ---- Temporaries of long names ----
 
+// A name (UTF-8) as a native one, without the folder N gives a name on Windows.
+NativePath NameN(const std::string& utf8) { return vantrel::NameOf(N(utf8)); }
+
 // count copies of piece, then tail (UTF-8).
 std::string Repeat(const std::string& piece, size_t count, const std::string& tail = "") {
   std::string text;
@@ -453,7 +456,7 @@ TEST(TempName, ShortenedWhereTheRegularFormDoesNotFit) {
   };
   const Numbers numbers[] = {{4242, 4243, 0}, {4294967295ul, 4294967295ul, 99}};
   for (const LongName& c : LongNames()) {
-    const NativePath target = N(c.name);
+    const NativePath target = NameN(c.name);
     const NativePath stem = vantrel::StemOf(target);
     const std::vector<NativePath> others = {vantrel::WithExtension(target, ".ubulk"),
                                             vantrel::Append(stem, "2.uasset"),
@@ -498,10 +501,10 @@ TEST(TempName, ShortenedWhereTheRegularFormDoesNotFit) {
     }
   }
 
-  EXPECT_EQ(vantrel::TemporaryNameOf(N(Repeat("n", 243, ".uasset")), 4242, 4243, 0),
-            N(Repeat("n", 221, "~467e9f142f663b90.4242-4243-0.vtmp")));
+  EXPECT_EQ(vantrel::TemporaryNameOf(NameN(Repeat("n", 243, ".uasset")), 4242, 4243, 0),
+            NameN(Repeat("n", 221, "~467e9f142f663b90.4242-4243-0.vtmp")));
   // A name too long itself keeps the regular form, which the system refuses as it does the name.
-  const NativePath tooLong = N(Repeat("a", 249, ".uasset"));
+  const NativePath tooLong = NameN(Repeat("a", 249, ".uasset"));
   EXPECT_EQ(vantrel::TemporaryNameOf(tooLong, 1, 2, 3), vantrel::Append(tooLong, ".1-2-3.vtmp"));
   // A name that ends as a shortened one's part before its suffix reads as one; its own regular
   // temporaries are still its own.
@@ -530,14 +533,14 @@ TEST(TempFile, LongTargetsTemporariesAreMadeMovedAndRemoved) {
   for (const std::string& name : names) {
     SCOPED_TRACE(std::to_string(name.size()) + " bytes");
     TempFolder folder;
-    const NativePath target = FolderPath(folder) + N(name);
+    const NativePath target = FolderPath(folder) + NameN(name);
     std::string reason;
     vantrel::TempFile moved, removed;
     ASSERT_TRUE(moved.Create(target, &reason)) << reason;
     ASSERT_TRUE(removed.Create(target, &reason)) << reason;
     for (const vantrel::TempFile* temp : {&moved, &removed}) {
       EXPECT_LE(vantrel::NameOf(temp->path()).size(), vantrel::kMaxNameLength);
-      EXPECT_TRUE(vantrel::IsTemporaryOf(vantrel::NameOf(temp->path()), N(name)));
+      EXPECT_TRUE(vantrel::IsTemporaryOf(vantrel::NameOf(temp->path()), NameN(name)));
     }
     ASSERT_TRUE(moved.Write("new", 3, &reason) && moved.Flush(&reason)) << reason;
     ASSERT_TRUE(moved.MoveOverTarget(&reason)) << reason;
@@ -548,7 +551,7 @@ TEST(TempFile, LongTargetsTemporariesAreMadeMovedAndRemoved) {
     for (const NativePath& entry : listed) {
       if (entry != Name(".") && entry != Name("..")) left.push_back(entry);
     }
-    EXPECT_EQ(left, std::vector<NativePath>{N(name)});
+    EXPECT_EQ(left, std::vector<NativePath>{NameN(name)});
     std::vector<char> bytes;
     EXPECT_TRUE(vantrel::ReadRegularFile(target, 16, &bytes, &reason)) << reason;
     EXPECT_EQ(bytes, std::vector<char>({'n', 'e', 'w'}));
@@ -565,11 +568,11 @@ TEST(SweepTemporaries, ShortenedTemporariesOfTheSetOnly) {
   TempFolder folder;
   const std::string stem = Repeat("s", 240);  // "<stem>.uasset.bak" fits a name
   const auto temporary = [](const std::string& target, unsigned long process) {
-    return vantrel::Utf8FromNative(vantrel::TemporaryNameOf(N(target), process, 9, 0));
+    return vantrel::Utf8FromNative(vantrel::TemporaryNameOf(NameN(target), process, 9, 0));
   };
   std::string reason;
   vantrel::TempFile live;
-  ASSERT_TRUE(live.Create(FolderPath(folder) + N(stem + ".uasset"), &reason)) << reason;
+  ASSERT_TRUE(live.Create(FolderPath(folder) + NameN(stem + ".uasset"), &reason)) << reason;
   const std::string liveName = vantrel::Utf8FromNative(vantrel::NameOf(live.path()));
   const std::vector<std::string> stale = {
       temporary(stem + ".uasset", 9),
@@ -580,8 +583,8 @@ TEST(SweepTemporaries, ShortenedTemporariesOfTheSetOnly) {
       temporary(stem + ".vlock", 9),
       temporary(stem + ".custom", 9),
       temporary(stem + ".custom.bak", 9),
-      vantrel::Utf8FromNative(vantrel::TemporaryNameOfSameTarget(N(temporary(stem + ".ubulk", 9)),
-                                                                 4294967295ul, 4294967295ul, 99)),
+      vantrel::Utf8FromNative(vantrel::TemporaryNameOfSameTarget(
+          NameN(temporary(stem + ".ubulk", 9)), 4294967295ul, 4294967295ul, 99)),
   };
   std::string otherStem = stem;
   otherStem.back() = 't';
@@ -594,7 +597,7 @@ TEST(SweepTemporaries, ShortenedTemporariesOfTheSetOnly) {
   };
   for (const std::string& name : stale) LeaveStaleTemporary(folder, name);
   for (const std::string& name : kept) LeaveStaleTemporary(folder, name);
-  vantrel::SweepTemporaries(FolderPath(folder), N(stem));
+  vantrel::SweepTemporaries(FolderPath(folder), NameN(stem));
   std::vector<std::string> names = folder.Names();
   EXPECT_TRUE(Has(names, liveName));
   for (const std::string& name : stale) EXPECT_FALSE(Has(names, name)) << name;
@@ -618,8 +621,8 @@ TEST(IntentRecord, ShortenedTemporariesAreOfTheirTargetsOnly) {
   const std::string stem = Repeat("s", 240);
   std::string otherStem = stem;
   otherStem.back() = 't';
-  const NativePath uasset = N(stem + ".uasset"), uexp = N(stem + ".uexp"),
-                   custom = N(stem + ".custom"), others = N(otherStem + ".uasset");
+  const NativePath uasset = NameN(stem + ".uasset"), uexp = NameN(stem + ".uexp"),
+                   custom = NameN(stem + ".custom"), others = NameN(otherStem + ".uasset");
   const auto temporary = [](const NativePath& target) {
     return vantrel::TemporaryNameOf(target, 4242, 4243, 0);
   };
@@ -640,7 +643,7 @@ TEST(IntentRecord, ShortenedTemporariesAreOfTheirTargetsOnly) {
     std::string text;
     ASSERT_TRUE(vantrel::FormatRecord(c.steps, &text));
     std::vector<vantrel::RecordStep> steps;
-    EXPECT_EQ(vantrel::ParseRecord(text, N(stem), &steps), c.parses);
+    EXPECT_EQ(vantrel::ParseRecord(text, NameN(stem), &steps), c.parses);
     if (c.parses) {
       ASSERT_EQ(steps.size(), c.steps.size());
       for (size_t i = 0; i < steps.size(); ++i) {
@@ -656,18 +659,18 @@ TEST(IntentRecord, ShortenedTemporariesAreOfTheirTargetsOnly) {
       &text));
   const std::string cut = text.substr(0, text.rfind("end "));
   NativePath first;
-  EXPECT_TRUE(vantrel::FirstMoveOf(cut, N(stem), &first));
+  EXPECT_TRUE(vantrel::FirstMoveOf(cut, NameN(stem), &first));
   EXPECT_EQ(first, temporary(uasset));
-  EXPECT_EQ(vantrel::TemporariesNamedIn(cut, N(stem)),
+  EXPECT_EQ(vantrel::TemporariesNamedIn(cut, NameN(stem)),
             (std::vector<NativePath>{temporary(uasset), temporary(custom)}));
   // The first move's target cut off: its temporary is still told by the set's known names.
   const std::string bytes = vantrel::Utf8FromNative(temporary(uasset));
   const size_t firstEnd = text.find(bytes) + bytes.size();
-  EXPECT_TRUE(vantrel::FirstMoveOf(text.substr(0, firstEnd), N(stem), &first));
+  EXPECT_TRUE(vantrel::FirstMoveOf(text.substr(0, firstEnd), NameN(stem), &first));
   EXPECT_EQ(first, temporary(uasset));
   ASSERT_TRUE(vantrel::FormatRecord({{temporary(others), uasset}}, &text));
-  EXPECT_FALSE(vantrel::FirstMoveOf(text.substr(0, text.rfind("end ")), N(stem), &first));
-  EXPECT_TRUE(vantrel::TemporariesNamedIn(text, N(stem)).empty());
+  EXPECT_FALSE(vantrel::FirstMoveOf(text.substr(0, text.rfind("end ")), NameN(stem), &first));
+  EXPECT_TRUE(vantrel::TemporariesNamedIn(text, NameN(stem)).empty());
 }
 
 // ---- The set lock ----

@@ -467,8 +467,8 @@ TEST(ReplaceSet, ASetOfLongNamesIsReplacedAsOne) {
   const std::string stem(240, 's');  // "<stem>.uasset.bak" fits a name
   std::string otherStem = stem;
   otherStem.back() = 't';
-  const std::string other =
-      vantrel::Utf8FromNative(vantrel::TemporaryNameOf(Native(otherStem + ".uasset"), 99, 1, 0));
+  const std::string other = vantrel::Utf8FromNative(
+      vantrel::TemporaryNameOf(vantrel::NameOf(Native(otherStem + ".uasset")), 99, 1, 0));
   FolderState old = OldState(false, stem);
   old[other] = "another set's temporary";
   const WrittenSet third = {"third", {".uasset"}, {}};

@@ -220,8 +220,12 @@ TEST(RenameSet, IntoTheLongestNames) {
     const std::string stem = c.stem, output = at + stem + ".uasset";
     std::string otherStem = stem;
     otherStem.back() = 'Z';
+    // A dead writer's temporary, its numbers as long as this thread's (so that its name is cut
+    // where this thread's are).
     const auto temporary = [](const std::string& target) {
-      return vantrel::Utf8FromNative(vantrel::TemporaryNameOf(NativeOf(target), 9, 9, 0));
+      return vantrel::Utf8FromNative(vantrel::TemporaryNameOf(vantrel::NameOf(NativeOf(target)),
+                                                              vantrel::ProcessNumber() ^ 1,
+                                                              vantrel::ThreadNumber(), 0));
     };
     const std::string others = temporary(otherStem + ".uasset");
     WriteNative(at + temporary(stem + ".uexp"), {'d'});
@@ -235,7 +239,8 @@ TEST(RenameSet, IntoTheLongestNames) {
     EXPECT_EQ(ReadNative(at + stem + ".uexp"), Read(folder / "Villain.uexp"));
 
     SetRenameOptions options;
-    options.backup = NativeOf(stem + ".uasset.bak").size() <= vantrel::kMaxNameLength;
+    options.backup =
+        vantrel::NameOf(NativeOf(stem + ".uasset.bak")).size() <= vantrel::kMaxNameLength;
     result = vantrel::RenameSetAt(first, second, output, options);
     ASSERT_EQ(result.status, SetStatus::kOk) << result.message;
     if (options.backup) names.insert(names.end(), {stem + ".uasset.bak", stem + ".uexp.bak"});
