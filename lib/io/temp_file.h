@@ -1,9 +1,9 @@
-// A temporary file beside its target: "<target>.<process>-<thread>-<n>.vtmp", or where that
-// name would be too long a shortened form of it (temp_name.h), created new and locked for as long
-// as it is open (file_lock.h), so that a sweep anywhere (another process, another pid namespace,
-// Windows under Wine or Linux beside it) can tell a live writer's temporary from one a dead writer
-// left: only the latter's lock can be taken. The holder removes it unless it was moved over its
-// target; the destructor does so too.
+// A temporary file beside its target, named "<target>.<process>-<thread>-<n>.vtmp" or, where
+// that would be too long a name, in a shortened form (temp_name.h), created new and locked for
+// as long as it is open (file_lock.h), so that a sweep anywhere (another process, another pid
+// namespace, Windows under Wine or Linux beside it) can tell a live writer's temporary from one
+// a dead writer left: only the latter's lock can be taken. The holder removes it unless it was
+// moved over its target; the destructor does so too.
 #ifndef VANTREL_IO_TEMP_FILE_H
 #define VANTREL_IO_TEMP_FILE_H
 

@@ -69,7 +69,9 @@ bool IsTemporaryName(const NativePath& name, NativePath* targetName);
 // True when name is a temporary's name of the file named targetName: of the regular form with
 // that target (compared as the file system compares names), or of the shortened form with
 // targetName's hash and a prefix that starts targetName and is shorter than it, targetName
-// being a name that can have shortened temporaries (MayBeShortened).
+// being a name that can have shortened temporaries (MayBeShortened). The hash is of the name as
+// spelled: on Windows a shortened temporary made for another spelling of the same file is not
+// told here (a sweep leaves it alone; it is never taken for another file's).
 bool IsTemporaryOf(const NativePath& name, const NativePath& targetName);
 
 // True when some temporary of targetName has the shortened form: it fits a name, and the
