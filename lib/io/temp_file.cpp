@@ -63,10 +63,16 @@ const char* const kSetExtensions[] = {".uasset", ".umap", ".uexp", ".ubulk",
 
 // The names of the set's files that a shortened temporary can be told to be of (temp_file.h,
 // IsTemporaryOfSet): stem with each extension of kSetExtensions, and each of names that is a
-// file of the set, each of these also with ".bak". A shortened name holds the whole target's
-// hash, so that one of these is its target only when it is: a name of the shortened form whose
-// target is none of them (a file of the set with another extension that is not there, or not
-// there yet) is left alone, as any name that is not a temporary of the set.
+// file of the set, each of these also with ".bak".
+//
+// Why no other set's temporary is taken: a regular name says its target, whose stem says the
+// set. A shortened name is taken only for a name of this set whose whole hash it holds and
+// which its prefix starts; a file of another set has another name, so another hash (only two
+// names of one folder whose 64-bit hashes collide could mislead it). And a shortened name is
+// never read back as a regular one: its "target" (prefix, "~" and hash) looks like a file of
+// this set when the other set's stem starts with this one's and a dot ("Hero.<...>" beside
+// "Hero"). A shortened name whose target is none of these (a file of the set of another
+// extension that is not there, or not yet) is left alone, as any name not the set's is.
 std::vector<NativePath> SetNamesOf(const NativePath& stem, const std::vector<NativePath>& names) {
   std::vector<NativePath> known;
   for (const char* extension : kSetExtensions) known.push_back(Append(stem, extension));
@@ -81,6 +87,7 @@ std::vector<NativePath> SetNamesOf(const NativePath& stem, const std::vector<Nat
   return all;
 }
 
+// True when name is a temporary of one of targets.
 bool OfOneOf(const NativePath& name, const std::vector<NativePath>& targets) {
   for (const NativePath& target : targets) {
     if (IsTemporaryOf(name, target)) return true;
