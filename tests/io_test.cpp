@@ -13,6 +13,7 @@
 
 #include "files.h"
 #include "io/file_ops.h"
+#include "io/intent_record.h"
 #include "io/native_path.h"
 #include "io/stem_lock.h"
 #include "io/temp_file.h"
@@ -382,6 +383,294 @@ TEST(SweepTemporaries, RemovesOnlyDeadWritersTemporariesOfTheSet) {
 #endif
   ASSERT_TRUE(live.Write("x", 1, &reason)) << reason;  // still the writer's
   ASSERT_TRUE(live.MoveOverTarget(&reason)) << reason;
+}
+
+// ---- Temporaries of long names ----
+
+// A name (UTF-8) as a native one, without the folder N gives a name on Windows.
+NativePath NameN(const std::string& utf8) { return vantrel::NameOf(N(utf8)); }
+
+// count copies of piece, then tail (UTF-8).
+std::string Repeat(const std::string& piece, size_t count, const std::string& tail = "") {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) text += piece;
+  return text + tail;
+}
+
+std::string Suffix(unsigned long process, unsigned long thread, unsigned int attempt) {
+  char suffix[vantrel::kTempSuffixRoom];
+  vantrel::FormatTempSuffix(suffix, process, thread, attempt);
+  return suffix;
+}
+
+// True when a prefix of cut units of name ends between characters: not inside a UTF-8
+// sequence (Linux), not inside a surrogate pair (Windows).
+bool OnBoundary(const NativePath& name, size_t cut) {
+  if (cut == 0 || cut >= name.size()) return true;
+#if defined(_WIN32)
+  return !(name[cut - 1] >= 0xD800 && name[cut - 1] <= 0xDBFF && name[cut] >= 0xDC00 &&
+           name[cut] <= 0xDFFF);
+#else
+  return (static_cast<unsigned char>(name[cut]) & 0xC0) != 0x80;
+#endif
+}
+
+// Target names of 200 to 255 units (Linux: bytes; Windows: UTF-16 units), in UTF-8. cutInside:
+// with the numbers 4242-4243-0 the longest prefix that would fit ends inside a character.
+// onDisk: the file system beneath holds the name (under Wine the Linux one, in UTF-8 bytes).
+struct LongName {
+  const char* what;
+  std::string name;
+  bool cutInside;
+  bool onDisk;
+};
+std::vector<LongName> LongNames() {
+  return {
+    {"200, ASCII", Repeat("a", 193, ".uasset"), false, true},
+        {"230, ASCII", Repeat("a", 223, ".uasset"), false, true},
+        {"250, ASCII", Repeat("n", 243, ".uasset"), false, true},
+        {"255, ASCII", Repeat("a", 248, ".uasset"), false, true},
+#if defined(_WIN32)
+        {"250 units of one unit each, 485 bytes", "a" + Repeat("\xC3\xA9", 242, ".uasset"), false,
+         false},
+        {"255 units, a surrogate pair at the cut",
+         Repeat("a", 220) + "\xF0\x9F\x98\x80" + Repeat("a", 26, ".uasset"), true, false},
+#else
+        {"250 bytes of 2-byte characters", Repeat("\xC3\xA9", 121, "a.uasset"), true, true},
+        {"255 bytes of 3-byte characters", "a" + Repeat("\xE6\xBC\xA2", 82, "b.uasset"), true,
+         true},
+        {"247 bytes of 4-byte characters", Repeat("\xF0\x9F\x98\x80", 60, ".uasset"), true, true},
+#endif
+  };
+}
+
+// A target's temporary keeps the regular form where it fits beside it, exactly as before; where
+// it does not, the name is the longest prefix of the target's that fits, cut between characters,
+// "~", the hash and the suffix: it fits, is of that target, and of no other whose name starts
+// alike (a companion, another set). Another name of the same target (a file moved aside while it
+// is removed) is of it too. The names are stored and read by other processes: one is pinned.
+TEST(TempName, ShortenedWhereTheRegularFormDoesNotFit) {
+  struct Numbers {
+    unsigned long process, thread;
+    unsigned int attempt;
+  };
+  const Numbers numbers[] = {{4242, 4243, 0}, {4294967295ul, 4294967295ul, 99}};
+  for (const LongName& c : LongNames()) {
+    const NativePath target = NameN(c.name);
+    const NativePath stem = vantrel::StemOf(target);
+    const std::vector<NativePath> others = {vantrel::WithExtension(target, ".ubulk"),
+                                            vantrel::Append(stem, "2.uasset"),
+                                            vantrel::Append(stem.substr(0, stem.size() - 1), "Z")};
+    for (const Numbers& n : numbers) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(n.process));
+      const std::string suffix = Suffix(n.process, n.thread, n.attempt);
+      const NativePath name = vantrel::TemporaryNameOf(target, n.process, n.thread, n.attempt);
+      EXPECT_LE(name.size(), vantrel::kMaxNameLength);
+      EXPECT_TRUE(vantrel::IsTemporaryOf(name, target));
+      NativePath read;
+      unsigned long process = 0;
+      ASSERT_TRUE(vantrel::ParseTemporaryName(name, &read, &process));
+      EXPECT_EQ(process, n.process);
+      const size_t room = vantrel::kMaxNameLength - 17 - suffix.size();
+      if (target.size() + suffix.size() <= vantrel::kMaxNameLength) {
+        EXPECT_EQ(name, vantrel::Append(target, suffix.c_str()));
+        EXPECT_EQ(read, target);
+      } else {
+        EXPECT_TRUE(read.empty());  // a shortened name does not say its target
+        ASSERT_EQ(name.compare(name.size() - suffix.size(), suffix.size(), Name(suffix.c_str())),
+                  0);
+        const size_t cut = name.size() - suffix.size() - 17;
+        EXPECT_EQ(name.substr(0, cut), target.substr(0, cut));
+        EXPECT_EQ(name[cut], '~');
+        EXPECT_TRUE(OnBoundary(target, cut));
+        for (size_t longer = cut + 1; longer <= room; ++longer) {
+          EXPECT_FALSE(OnBoundary(target, longer)) << "a longer prefix fits: " << longer;
+        }
+      }
+      if (n.process == 4242) {
+        EXPECT_EQ(!OnBoundary(target, room), c.cutInside);
+      }
+      for (const NativePath& other : others) EXPECT_FALSE(vantrel::IsTemporaryOf(name, other));
+      for (const Numbers& m : numbers) {
+        const NativePath aside =
+            vantrel::TemporaryNameOfSameTarget(name, m.process, m.thread, m.attempt);
+        EXPECT_LE(aside.size(), vantrel::kMaxNameLength);
+        EXPECT_TRUE(vantrel::IsTemporaryOf(aside, target));
+        EXPECT_FALSE(vantrel::IsTemporaryOf(aside, others[0]));
+      }
+    }
+  }
+
+  EXPECT_EQ(vantrel::TemporaryNameOf(NameN(Repeat("n", 243, ".uasset")), 4242, 4243, 0),
+            NameN(Repeat("n", 221, "~467e9f142f663b90.4242-4243-0.vtmp")));
+  // A name too long itself keeps the regular form, which the system refuses as it does the name.
+  const NativePath tooLong = NameN(Repeat("a", 249, ".uasset"));
+  EXPECT_EQ(vantrel::TemporaryNameOf(tooLong, 1, 2, 3), vantrel::Append(tooLong, ".1-2-3.vtmp"));
+  // A name that ends as a shortened one's part before its suffix reads as one; its own regular
+  // temporaries are still its own.
+  NativePath read = Name("kept");
+  EXPECT_TRUE(vantrel::IsTemporaryName(Name("Hero.x~0123456789abcdef.1-2-3.vtmp"), &read));
+  EXPECT_TRUE(read.empty());
+  EXPECT_TRUE(vantrel::IsTemporaryOf(Name("Hero.x~0123456789abcdef.1-2-3.vtmp"),
+                                     Name("Hero.x~0123456789abcdef")));
+}
+
+// On disk: the temporaries of the longest names are made beside them, fit, are of their
+// target, and are moved over it or removed (Windows under Wine: moved aside first), leaving
+// the target alone.
+TEST(TempFile, LongTargetsTemporariesAreMadeMovedAndRemoved) {
+  std::vector<std::string> names;
+  for (const LongName& c : LongNames()) {
+    if (c.onDisk) names.push_back(c.name);
+  }
+#if defined(_WIN32)
+  // A surrogate pair where this thread's temporaries are cut: 253 units, 255 UTF-8 bytes.
+  const size_t room = vantrel::kMaxNameLength - 17 -
+                      Suffix(vantrel::ProcessNumber(), vantrel::ThreadNumber(), 0).size();
+  names.push_back(Repeat("a", room - 1) + "\xF0\x9F\x98\x80" +
+                  Repeat("a", 253 - (room + 1) - 7, ".uasset"));
+#endif
+  for (const std::string& name : names) {
+    SCOPED_TRACE(std::to_string(name.size()) + " bytes");
+    TempFolder folder;
+    const NativePath target = FolderPath(folder) + NameN(name);
+    std::string reason;
+    vantrel::TempFile moved, removed;
+    ASSERT_TRUE(moved.Create(target, &reason)) << reason;
+    ASSERT_TRUE(removed.Create(target, &reason)) << reason;
+    for (const vantrel::TempFile* temp : {&moved, &removed}) {
+      EXPECT_LE(vantrel::NameOf(temp->path()).size(), vantrel::kMaxNameLength);
+      EXPECT_TRUE(vantrel::IsTemporaryOf(vantrel::NameOf(temp->path()), NameN(name)));
+    }
+    ASSERT_TRUE(moved.Write("new", 3, &reason) && moved.Flush(&reason)) << reason;
+    ASSERT_TRUE(moved.MoveOverTarget(&reason)) << reason;
+    removed.Discard();
+    moved.Close();
+    std::vector<NativePath> listed, left;
+    vantrel::ListFolderNames(FolderPath(folder), &listed);
+    for (const NativePath& entry : listed) {
+      if (entry != Name(".") && entry != Name("..")) left.push_back(entry);
+    }
+    EXPECT_EQ(left, std::vector<NativePath>{NameN(name)});
+    std::vector<char> bytes;
+    EXPECT_TRUE(vantrel::ReadRegularFile(target, 16, &bytes, &reason)) << reason;
+    EXPECT_EQ(bytes, std::vector<char>({'n', 'e', 'w'}));
+  }
+}
+
+// What dead writers left of a set of long names is swept, of the files a set's writers write
+// (there or not yet), their backups, the record's and the lock's, and of files of the set found
+// beside them; shortened temporaries of other sets whose names start alike stay, as does one of
+// a file of the set that is not there (nothing tells whose it is), a live writer's and one with
+// this process's number. A set whose stem is a longer one's start ("Hero" beside
+// "Hero.<...>.uasset") never takes the longer one's shortened temporaries for its own.
+TEST(SweepTemporaries, ShortenedTemporariesOfTheSetOnly) {
+  TempFolder folder;
+  const std::string stem = Repeat("s", 240);  // "<stem>.uasset.bak" fits a name
+  const auto temporary = [](const std::string& target, unsigned long process) {
+    return vantrel::Utf8FromNative(vantrel::TemporaryNameOf(NameN(target), process, 9, 0));
+  };
+  std::string reason;
+  vantrel::TempFile live;
+  ASSERT_TRUE(live.Create(FolderPath(folder) + NameN(stem + ".uasset"), &reason)) << reason;
+  const std::string liveName = vantrel::Utf8FromNative(vantrel::NameOf(live.path()));
+  const std::vector<std::string> stale = {
+      temporary(stem + ".uasset", 9),
+      temporary(stem + ".uexp", 9),
+      temporary(stem + ".uptnl", 9),
+      temporary(stem + ".uasset.bak", 9),
+      temporary(stem + ".vset", 9),
+      temporary(stem + ".vlock", 9),
+      temporary(stem + ".custom", 9),
+      temporary(stem + ".custom.bak", 9),
+      vantrel::Utf8FromNative(vantrel::TemporaryNameOfSameTarget(
+          NameN(temporary(stem + ".ubulk", 9)), 4294967295ul, 4294967295ul, 99)),
+  };
+  std::string otherStem = stem;
+  otherStem.back() = 't';
+  const std::vector<std::string> kept = {
+      stem + ".custom",
+      temporary(stem + ".other", 9),
+      temporary(stem + "2.uasset", 9),
+      temporary(otherStem + ".uasset", 9),
+      temporary(stem + ".uexp", static_cast<unsigned long>(vantrel::ProcessNumber())),
+  };
+  for (const std::string& name : stale) LeaveStaleTemporary(folder, name);
+  for (const std::string& name : kept) LeaveStaleTemporary(folder, name);
+  vantrel::SweepTemporaries(FolderPath(folder), NameN(stem));
+  std::vector<std::string> names = folder.Names();
+  EXPECT_TRUE(Has(names, liveName));
+  for (const std::string& name : stale) EXPECT_FALSE(Has(names, name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(Has(names, name)) << name;
+
+  const std::string longer = temporary("Hero." + Repeat("x", 240) + ".uasset", 9);
+  LeaveStaleTemporary(folder, longer);
+  LeaveStaleTemporary(folder, "Hero.uasset.9-9-0.vtmp");
+  vantrel::SweepTemporaries(FolderPath(folder), Name("Hero"));
+  names = folder.Names();
+  EXPECT_TRUE(Has(names, longer));
+  EXPECT_FALSE(Has(names, "Hero.uasset.9-9-0.vtmp"));
+  ASSERT_TRUE(live.Write("x", 1, &reason)) << reason;  // still the writer's
+}
+
+// A record naming shortened temporaries: whole, each move's source must be a temporary of the
+// very file it moves over (not of a companion, not of another set's file that starts alike);
+// damaged, its first move and the temporaries it names are still told for the set's, by the
+// target that follows or by the set's known names, and another set's never are.
+TEST(IntentRecord, ShortenedTemporariesAreOfTheirTargetsOnly) {
+  const std::string stem = Repeat("s", 240);
+  std::string otherStem = stem;
+  otherStem.back() = 't';
+  const NativePath uasset = NameN(stem + ".uasset"), uexp = NameN(stem + ".uexp"),
+                   custom = NameN(stem + ".custom"), others = NameN(otherStem + ".uasset");
+  const auto temporary = [](const NativePath& target) {
+    return vantrel::TemporaryNameOf(target, 4242, 4243, 0);
+  };
+  struct Case {
+    const char* what;
+    std::vector<vantrel::RecordStep> steps;
+    bool parses;
+  };
+  const Case cases[] = {
+      {"each over its own target",
+       {{temporary(uasset), uasset}, {temporary(uexp), uexp}, {NativePath(), custom}},
+       true},
+      {"a companion's temporary", {{temporary(uexp), uasset}}, false},
+      {"another set's temporary", {{temporary(others), uasset}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text;
+    ASSERT_TRUE(vantrel::FormatRecord(c.steps, &text));
+    std::vector<vantrel::RecordStep> steps;
+    EXPECT_EQ(vantrel::ParseRecord(text, NameN(stem), &steps), c.parses);
+    if (c.parses) {
+      ASSERT_EQ(steps.size(), c.steps.size());
+      for (size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i].from, c.steps[i].from);
+        EXPECT_EQ(steps[i].to, c.steps[i].to);
+      }
+    }
+  }
+
+  std::string text;
+  ASSERT_TRUE(vantrel::FormatRecord(
+      {{temporary(uasset), uasset}, {temporary(others), uexp}, {temporary(custom), custom}},
+      &text));
+  const std::string cut = text.substr(0, text.rfind("end "));
+  NativePath first;
+  EXPECT_TRUE(vantrel::FirstMoveOf(cut, NameN(stem), &first));
+  EXPECT_EQ(first, temporary(uasset));
+  EXPECT_EQ(vantrel::TemporariesNamedIn(cut, NameN(stem)),
+            (std::vector<NativePath>{temporary(uasset), temporary(custom)}));
+  // The first move's target cut off: its temporary is still told by the set's known names.
+  const std::string bytes = vantrel::Utf8FromNative(temporary(uasset));
+  const size_t firstEnd = text.find(bytes) + bytes.size();
+  EXPECT_TRUE(vantrel::FirstMoveOf(text.substr(0, firstEnd), NameN(stem), &first));
+  EXPECT_EQ(first, temporary(uasset));
+  ASSERT_TRUE(vantrel::FormatRecord({{temporary(others), uasset}}, &text));
+  EXPECT_FALSE(vantrel::FirstMoveOf(text.substr(0, text.rfind("end ")), NameN(stem), &first));
+  EXPECT_TRUE(vantrel::TemporariesNamedIn(text, NameN(stem)).empty());
 }
 
 // ---- The set lock ----

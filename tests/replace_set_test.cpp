@@ -98,17 +98,17 @@ void WriteState(const TempFolder& folder, const FolderState& state) {
   }
 }
 
-// The set Hero in folder, as ReplaceSet and FinishUnfinishedSet name it.
+// The set Hero (or another stem) in folder, as ReplaceSet and FinishUnfinishedSet name it.
 struct SetName {
   NativePath folder, stem;
 };
-SetName Hero(const TempFolder& folder) {
-  const NativePath path = Native(folder / "Hero");
+SetName Hero(const TempFolder& folder, const std::string& stem = "Hero") {
+  const NativePath path = Native(folder / stem);
   return {vantrel::FolderOf(path), vantrel::NameOf(path)};
 }
 
-bool Finish(const TempFolder& folder) {
-  const SetName set = Hero(folder);
+bool Finish(const TempFolder& folder, const std::string& stem = "Hero") {
+  const SetName set = Hero(folder, stem);
   std::string reason;
   const bool finished = vantrel::FinishUnfinishedSet(set.folder, set.stem,
                                                      vantrel::kStemLockWaitMilliseconds, &reason);
@@ -199,38 +199,39 @@ std::string Joined(const std::vector<std::string>& extensions) {
   return list.empty() ? "-" : list;
 }
 
-// Runs a writer of `set` into the set Hero of folder, ended at step kill (0: never).
-int RunWriter(const TempFolder& folder, const WrittenSet& set, unsigned kill, bool backup) {
-  return RunChild({"replace", folder / "", "Hero", set.tag, std::to_string(kill),
-                   backup ? "1" : "0", Joined(set.files), Joined(set.removed)});
+// Runs a writer of `set` into the set Hero (or stem) of folder, ended at step kill (0: never).
+int RunWriter(const TempFolder& folder, const WrittenSet& set, unsigned kill, bool backup,
+              const std::string& stem = "Hero") {
+  return RunChild({"replace", folder / "", stem, set.tag, std::to_string(kill), backup ? "1" : "0",
+                   Joined(set.files), Joined(set.removed)});
 }
 
-// The old set, and files beside it that no replacement of Hero may touch: another stem that
-// starts like it, another stem's stale temporary, an older backup.
-FolderState OldState(bool backup) {
+// The old set, and files beside it that no replacement of Hero (or stem) may touch: another
+// stem that starts like it, another stem's stale temporary, an older backup.
+FolderState OldState(bool backup, const std::string& stem = "Hero") {
   FolderState state = {
-      {"Hero.uasset", SetFileContent("old", ".uasset")},
-      {"Hero.uexp", SetFileContent("old", ".uexp")},
-      {"Hero.ubulk", SetFileContent("old", ".ubulk")},
-      {"Heroic.uexp", "another stem"},
+      {stem + ".uasset", SetFileContent("old", ".uasset")},
+      {stem + ".uexp", SetFileContent("old", ".uexp")},
+      {stem + ".ubulk", SetFileContent("old", ".ubulk")},
+      {stem + "ic.uexp", "another stem"},
       {"Other.uasset.99-1-0.vtmp", "another stem's temporary"},
   };
-  if (backup) state["Hero.uexp.bak"] = "an older backup";
+  if (backup) state[stem + ".uexp.bak"] = "an older backup";
   return state;
 }
 
 // The new set lacks the .ubulk of the old one and adds a .uptnl.
 const WrittenSet kNewSet = {"new", {".uexp", ".uptnl", ".uasset"}, {".ubulk"}};
 
-FolderState NewState(bool backup) {
-  FolderState state = OldState(backup);
+FolderState NewState(bool backup, const std::string& stem = "Hero") {
+  FolderState state = OldState(backup, stem);
   if (backup) {
-    for (const char* name : {"Hero.uasset", "Hero.uexp", "Hero.ubulk"}) {
-      state[std::string(name) + ".bak"] = state[name];
+    for (const char* extension : {".uasset", ".uexp", ".ubulk"}) {
+      state[stem + extension + ".bak"] = state[stem + extension];
     }
   }
-  state.erase("Hero.ubulk");
-  for (const std::string& e : kNewSet.files) state["Hero" + e] = SetFileContent("new", e);
+  state.erase(stem + ".ubulk");
+  for (const std::string& e : kNewSet.files) state[stem + e] = SetFileContent("new", e);
   return state;
 }
 
@@ -406,8 +407,9 @@ TEST(ReplaceSet, ADamagedRecordOfNoStepDoneLeavesTheOldSet) {
 
 // The record's text changed as a failing disk changes it: its time stays (a damage judged by
 // times must see the record as written when the writer wrote it).
-void DamageRecord(const TempFolder& folder, const std::string& text) {
-  const std::string path = folder / "Hero.vset";
+void DamageRecord(const TempFolder& folder, const std::string& text,
+                  const std::string& stem = "Hero") {
+  const std::string path = folder / (stem + ".vset");
 #if defined(_WIN32)
   vantrel_test::WriteFile(path, std::vector<char>(text.begin(), text.end()));
 #else
@@ -451,6 +453,71 @@ TEST(ReplaceSet, ADamagedRecordAfterStepsWereDoneIsNeverDropped) {
     for (const bool backup : {false, true}) {
       EXPECT_EQ(RunWriter(folder, next, 0, backup), 1);
       EXPECT_EQ(ReadState(folder), state);
+    }
+  }
+}
+
+// A set whose names leave no room for a temporary's suffix beside them (temp_name.h): its new
+// files', its backups' and its record's own temporaries have shortened names. A writer killed
+// once its record is there, or after its first move, or not at all, leaves the new set once
+// finished, by FinishUnfinishedSet or by the next writer, with backups and without; another
+// set's shortened temporary that starts alike stays. A damaged record of no step done goes (the
+// old set stays), one of a step done is refused as damaged.
+TEST(ReplaceSet, ASetOfLongNamesIsReplacedAsOne) {
+  const std::string stem(240, 's');  // "<stem>.uasset.bak" fits a name
+  std::string otherStem = stem;
+  otherStem.back() = 't';
+  const std::string other = vantrel::Utf8FromNative(
+      vantrel::TemporaryNameOf(vantrel::NameOf(Native(otherStem + ".uasset")), 99, 1, 0));
+  FolderState old = OldState(false, stem);
+  old[other] = "another set's temporary";
+  const WrittenSet third = {"third", {".uasset"}, {}};
+  for (const Table& table : kTables) {
+    for (const unsigned kill : {table.recordStep, table.recordStep + 1, 0u}) {
+      for (const bool nextWriter : {false, true}) {
+        SCOPED_TRACE(std::string(table.name) + (nextWriter ? ", next writer" : ", finished") +
+                     ", killed at step " + std::to_string(kill));
+        TempFolder folder;
+        FolderState state = OldState(table.backup, stem);
+        state[other] = old[other];
+        WriteState(folder, state);
+        ASSERT_EQ(RunWriter(folder, kNewSet, kill, table.backup, stem), kill == 0 ? 0 : kKilled);
+        FolderState expected = NewState(table.backup, stem);
+        expected[other] = old[other];
+        if (nextWriter) {
+          ASSERT_EQ(RunWriter(folder, third, 0, false, stem), 0);
+          expected[stem + ".uasset"] = SetFileContent("third", ".uasset");
+        } else {
+          ASSERT_TRUE(Finish(folder, stem));
+        }
+        EXPECT_EQ(ReadState(folder), expected);
+      }
+    }
+  }
+
+  for (const unsigned kill : {kTables[0].recordStep, kTables[0].recordStep + 1}) {
+    for (const bool cut : {true, false}) {
+      const bool stepDone = kill > kTables[0].recordStep;
+      SCOPED_TRACE(std::string(cut ? "its end line cut off" : "its hash changed") +
+                   (stepDone ? ", a step done" : ", no step done"));
+      TempFolder folder;
+      WriteState(folder, old);
+      ASSERT_EQ(RunWriter(folder, kNewSet, kill, false, stem), kKilled);
+      vantrel::RemoveFileAt(Native(folder / (stem + ".vlock")));
+      std::string record = ReadState(folder).at(stem + ".vset");
+      if (cut) {
+        record.erase(record.rfind("end "));
+      } else {
+        record[record.size() - 2] = static_cast<char>(record[record.size() - 2] ^ 1);
+      }
+      DamageRecord(folder, record, stem);
+      const FolderState state = ReadState(folder);
+      const SetName set = Hero(folder, stem);
+      const vantrel::FinishResult result = vantrel::FinishSet(set.folder, set.stem, 0, false);
+      EXPECT_EQ(result.outcome,
+                stepDone ? vantrel::FinishOutcome::kDamaged : vantrel::FinishOutcome::kDropped)
+          << result.reason;
+      EXPECT_EQ(ReadState(folder), stepDone ? state : old);
     }
   }
 }

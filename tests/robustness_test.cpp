@@ -409,8 +409,9 @@ std::string RelativePathOfLength(size_t length) {
 // Long output paths: the temporary, longer still by its suffix, is created, moved over the
 // output and never left behind, at every length around the Windows limit of 260 characters,
 // absolute and relative (and on Windows in the "\\?\" form too), with and without an earlier
-// output. A temporary whose own name would be too long for its folder is never created: the
-// open-failure line.
+// output. An output whose temporary's name would not fit as its name and a suffix is written
+// through a shortened name; one whose own name is too long for the file system gets the
+// open-failure line, and nothing is created.
 TEST(Robustness, LongOutputPaths) {
   TempFolder folder;
   const Package hero = BuildPackage(kHero), villain = BuildPackage(kVillain);
@@ -457,15 +458,24 @@ TEST(Robustness, LongOutputPaths) {
     }
   }
 
-  // A file name of 250 characters fits, its temporary's (about 270) does not.
+  // A file name of 247 characters is written, though its temporary's (about 270) would not fit
+  // as the name and a suffix: the temporary's name is shortened, and it is not left behind.
   const std::string longName = folder / (std::string(240, 'n') + ".uasset");
   vantrel_test::WriteFile(longName, earlier);
-  const std::vector<std::string> before = folder.Names();
-  const Outcome o = RenamePaths(folder / "Hero.uasset", folder / "Villain.uasset", longName);
-  EXPECT_EQ(o.result, 0);
-  EXPECT_EQ(o.printed, Format(VANTREL_MSG_OPEN_FAILED, longName));
+  std::vector<std::string> before = folder.Names();
+  Outcome o = RenamePaths(folder / "Hero.uasset", folder / "Villain.uasset", longName);
+  EXPECT_EQ(o.result, 1);
+  EXPECT_EQ(o.printed, Format(VANTREL_MSG_WROTE, longName));
   EXPECT_EQ(folder.Names(), before);
-  EXPECT_EQ(vantrel_test::ReadFile(longName), earlier);
+  EXPECT_EQ(vantrel_test::ReadFile(longName), expected);
+
+  // A name longer than the file system holds: no temporary can be made, nothing is created.
+  const std::string tooLong = folder / (std::string(300, 'n') + ".uasset");
+  before = folder.Names();
+  o = RenamePaths(folder / "Hero.uasset", folder / "Villain.uasset", tooLong);
+  EXPECT_EQ(o.result, 0);
+  EXPECT_EQ(o.printed, Format(VANTREL_MSG_OPEN_FAILED, tooLong));
+  EXPECT_EQ(folder.Names(), before);
 }
 
 // The id of a process that has ended: a child that exits at once.

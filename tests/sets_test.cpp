@@ -3,6 +3,7 @@
 // whatever its number of threads (a snapshot of the inputs, then chains).
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
@@ -133,6 +134,125 @@ TEST(RenameSet, OldCompanionsTheNewSetLacksAreRemovedOrKept) {
   }
 }
 
+vantrel::NativePath NativeOf(const std::string& utf8) {
+  vantrel::NativePath path;
+  EXPECT_TRUE(vantrel::NativeFromUtf8(utf8, &path)) << utf8;
+  return path;
+}
+
+// Files by UTF-8 paths through the library's native ones (on Windows the test kit's narrow
+// paths would take the ANSI code page): a file written, read, and a folder's names, sorted.
+void WriteNative(const std::string& path, const Bytes& bytes) {
+#if defined(_WIN32)
+  FILE* file = _wfopen(NativeOf(path).c_str(), L"wb");
+#else
+  FILE* file = fopen(path.c_str(), "wb");
+#endif
+  ASSERT_NE(file, nullptr) << path;
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  fclose(file);
+}
+
+Bytes ReadNative(const std::string& path) {
+  Bytes bytes;
+  std::string reason;
+  EXPECT_TRUE(vantrel::ReadRegularFile(NativeOf(path), 1u << 24, &bytes, &reason)) << reason;
+  return bytes;
+}
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<vantrel::NativePath> listed;
+  vantrel::ListFolderNames(NativeOf(folder), &listed);
+  std::vector<std::string> names;
+  for (const vantrel::NativePath& name : listed) {
+    const std::string utf8 = vantrel::Utf8FromNative(name);
+    if (utf8 != "." && utf8 != "..") names.push_back(utf8);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Repeat(const std::string& piece, size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
+// Outputs whose names leave no room for a temporary's suffix beside them (io/temp_name.h: the
+// temporaries' names are shortened), up to the longest name a file system holds: the rename
+// writes the set, and again over it with backups where their names fit; a dead writer's
+// temporary of the set is swept, another set's whose name starts alike is not, and nothing else
+// is left.
+TEST(RenameSet, IntoTheLongestNames) {
+  struct Case {
+    const char* what;
+    std::string stem;  // UTF-8; the output is the stem and ".uasset"
+  };
+  std::vector<Case> cases = {
+      {"200", Repeat("o", 193)},
+      {"230", Repeat("o", 223)},
+      {"250", Repeat("o", 243)},
+      {"255", Repeat("o", 248)},
+  };
+#if defined(_WIN32)
+  // A surrogate pair where this thread's temporaries are cut: 253 units, 255 UTF-8 bytes (all
+  // that the Linux file system beneath Wine holds).
+  char suffix[vantrel::kTempSuffixRoom];
+  vantrel::FormatTempSuffix(suffix, vantrel::ProcessNumber(), vantrel::ThreadNumber(), 0);
+  const size_t room = vantrel::kMaxNameLength - 17 - strlen(suffix);
+  cases.push_back({"253 units, a surrogate pair at the cut",
+                   Repeat("o", room - 1) + "\xF0\x9F\x98\x80" + Repeat("o", 253 - 7 - room - 1)});
+#else
+  cases.push_back({"250 bytes of 2-byte characters", Repeat("\xC3\xA9", 121) + "o"});
+  cases.push_back({"255 bytes of 3-byte characters", "o" + Repeat("\xE6\xBC\xA2", 82) + "o"});
+  cases.push_back({"245 bytes of 4-byte characters", Repeat("\xF0\x9F\x98\x80", 59) + "oo"});
+#endif
+  const PackagePlan hero = Plan("4.27-split", "Hero", 1),
+                    villain = Plan("4.27-split", "Villain", 2);
+  const vantrel_test::RealPackage expected = Renamed(hero, villain);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const std::string first = Put(folder.path(), "Hero", hero);
+    const std::string second = Put(folder.path(), "Villain", villain);
+    vantrel_test::MakeFolder(folder / "out");
+    const std::string at = vantrel_test::Join(folder / "out", "");
+    const std::string stem = c.stem, output = at + stem + ".uasset";
+    std::string otherStem = stem;
+    otherStem.back() = 'Z';
+    // A dead writer's temporary, its numbers as long as this thread's (so that its name is cut
+    // where this thread's are).
+    const auto temporary = [](const std::string& target) {
+      return vantrel::Utf8FromNative(vantrel::TemporaryNameOf(vantrel::NameOf(NativeOf(target)),
+                                                              vantrel::ProcessNumber() ^ 1,
+                                                              vantrel::ThreadNumber(), 0));
+    };
+    const std::string others = temporary(otherStem + ".uasset");
+    WriteNative(at + temporary(stem + ".uexp"), {'d'});
+    WriteNative(at + others, {'o'});
+    SetRenameResult result = vantrel::RenameSetAt(first, second, output, SetRenameOptions());
+    ASSERT_EQ(result.status, SetStatus::kOk) << result.message;
+    std::vector<std::string> names = {stem + ".uasset", stem + ".uexp", others};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(NamesIn(at), names);
+    EXPECT_EQ(ReadNative(output), expected.uasset);
+    EXPECT_EQ(ReadNative(at + stem + ".uexp"), Read(folder / "Villain.uexp"));
+
+    SetRenameOptions options;
+    options.backup =
+        vantrel::NameOf(NativeOf(stem + ".uasset.bak")).size() <= vantrel::kMaxNameLength;
+    result = vantrel::RenameSetAt(first, second, output, options);
+    ASSERT_EQ(result.status, SetStatus::kOk) << result.message;
+    if (options.backup) names.insert(names.end(), {stem + ".uasset.bak", stem + ".uexp.bak"});
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(NamesIn(at), names);
+    EXPECT_EQ(ReadNative(output), expected.uasset);
+    if (options.backup) {
+      EXPECT_EQ(ReadNative(output + ".bak"), expected.uasset);
+    }
+  }
+}
+
 // Everything is checked before a byte is written: each refusal leaves the output folder as it
 // was.
 TEST(RenameSet, RefusesBeforeWriting) {
@@ -220,8 +340,8 @@ TEST(RenameSet, RefusesBeforeWriting) {
      }},
     {"an output whose temporaries cannot be made", SetStatus::kCannotWrite,
      [](const std::string& folder, std::string*, std::string*) {
-       // The name fits, a temporary's (the name and a suffix) does not.
-       return folder + "/out/new/deeper/" + std::string(240, 'x') + ".uasset";
+       // A name longer than the file system holds: its temporaries' names are longer still.
+       return folder + "/out/new/deeper/" + std::string(300, 'x') + ".uasset";
      }},
   };
   for (const Case& c : cases) {
@@ -624,8 +744,8 @@ TEST(Batch, AFailedLineRemovesOnlyTheFoldersItMade) {
       TempFolder folder;
       const std::string pa = Put(folder.path(), "Hero", Plan("4.27", "Hero", 1));
       const std::string pb = Put(folder.path(), "Villain", Plan("4.27", "Villain", 2));
-      // A name that fits, whose temporaries' names (the name and a suffix) do not.
-      const std::string failing = folder / ("new/deeper/" + std::string(240, 'x') + ".uasset");
+      // A name longer than the file system holds, and so its temporaries' names.
+      const std::string failing = folder / ("new/deeper/" + std::string(300, 'x') + ".uasset");
       const std::string fine = folder / "new/Hero.uasset";
       const auto results = RunLines(
           {{1, pa, pb, failingFirst ? failing : fine}, {2, pa, pb, failingFirst ? fine : failing}},

@@ -2,7 +2,6 @@
 
 #include "io/file_ops.h"
 #include "io/file_status.h"
-#include "io/temp_file.h"
 #include "io/temp_name.h"
 
 #if defined(_WIN32)
@@ -130,18 +129,15 @@ bool StillNamedBy(FileHandle file, const NativePath& path) {
 }
 
 // The name of a file being removed: a temporary's name of the same target ("Hero.vlock" for
-// the set's lock, "Hero.uasset" for a temporary of Hero.uasset), so that it belongs to the
-// same set and a sweep finds it if its remover is killed before it is gone. Moved through the
-// handle: Wine then deletes the file under its new name when it goes (after a move by name it
+// the set's lock, "Hero.uasset" for a temporary of Hero.uasset, temp_name.h), so that it belongs
+// to the same set and a sweep finds it if its remover is killed before it is gone. Moved through
+// the handle: Wine then deletes the file under its new name when it goes (after a move by name it
 // would delete whatever the old name names by then, and leave the file).
 bool MoveAside(HANDLE file, const NativePath& path) {
-  NativePath target;
-  const NativePath folder = FolderOf(path);
-  if (!IsTemporaryName(NameOf(path), &target)) target = NameOf(path);
+  const NativePath folder = FolderOf(path), name = NameOf(path);
   for (unsigned int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[kTempSuffixRoom];
-    FormatTempSuffix(suffix, GetCurrentProcessId(), GetCurrentThreadId(), attempt);
-    const NativePath aside = Append(folder + target, suffix);
+    const NativePath aside = folder + TemporaryNameOfSameTarget(name, GetCurrentProcessId(),
+                                                                GetCurrentThreadId(), attempt);
     const size_t bytes = aside.size() * sizeof(wchar_t);
     std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + bytes);
     FILE_RENAME_INFO* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());

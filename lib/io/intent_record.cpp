@@ -50,6 +50,17 @@ bool IsSeparator(NativeChar c) {
   return c == '/' || c == 0;
 }
 
+// A name in the folder: no folder part, not "." or "..".
+bool PlainName(const NativePath& name) {
+  if (name.empty() || name == Append(NativePath(), ".") || name == Append(NativePath(), "..")) {
+    return false;
+  }
+  for (const NativeChar c : name) {
+    if (IsSeparator(c)) return false;
+  }
+  return true;
+}
+
 void AppendName(const NativePath& name, std::string* text) {
   std::string bytes;
   RecordBytes(name, &bytes);
@@ -101,14 +112,18 @@ class RecordReader {
     *value = number;
     return true;
   }
-  bool Name(const NativePath& stem, NativePath* name) {
+  // A name of the set's files; with temporary, also a temporary's name, which may not start
+  // with the stem (temp_name.h: a shortened one), for the caller to tell whose it is.
+  bool Name(const NativePath& stem, NativePath* name, bool temporary = false) {
     uint64_t length = 0;
     if (!Number(&length, kMaxNameBytes) || !Literal(":") || text_.size() - at_ < length) {
       return false;
     }
     const std::string bytes = text_.substr(at_, static_cast<size_t>(length));
     at_ += static_cast<size_t>(length);
-    return NameFromRecord(bytes, name) && NameOfSet(*name, stem);
+    return NameFromRecord(bytes, name) &&
+           (NameOfSet(*name, stem) ||
+            (temporary && PlainName(*name) && IsTemporaryName(*name, nullptr)));
   }
   size_t at() const { return at_; }
   bool AtEnd() const { return at_ == text_.size(); }
@@ -118,15 +133,23 @@ class RecordReader {
   size_t at_ = 0;
 };
 
+// Whether name, which reader has just read, is a temporary of one of the set's files: a regular
+// one's target is a name of the set; a shortened one, which cannot say its target, is one of a
+// file of the set (temp_file.h), the name that follows it (a move's target) tried too when it
+// can be read.
+bool TemporaryOfSet(const NativePath& name, RecordReader reader, const NativePath& stem) {
+  NativePath target;
+  if (!IsTemporaryName(name, &target)) return false;
+  if (!target.empty()) return NameOfSet(target, stem);
+  std::vector<NativePath> following(1);
+  if (!reader.Literal(" ") || !reader.Name(stem, &following[0])) following.clear();
+  return IsTemporaryOfSet(name, stem, following);
+}
+
 }  // namespace
 
 bool NameOfSet(const NativePath& name, const NativePath& stem) {
-  if (name.empty() || name == Append(NativePath(), ".") || name == Append(NativePath(), "..")) {
-    return false;
-  }
-  for (const NativeChar c : name) {
-    if (IsSeparator(c)) return false;
-  }
+  if (!PlainName(name)) return false;
   if (name.size() == stem.size()) return SameFileName(name, stem);
   return name.size() > stem.size() && name[stem.size()] == '.' &&
          SameFileName(name.substr(0, stem.size()), stem);
@@ -162,12 +185,10 @@ bool ParseRecord(const std::string& text, const NativePath& stem, std::vector<Re
   while (!reader.Literal("end ")) {
     RecordStep step;
     if (reader.Literal("move ")) {
-      NativePath target;
-      if (!reader.Name(stem, &step.from) || !reader.Literal(" ") ||
-          !IsTemporaryName(step.from, &target)) {
+      if (!reader.Name(stem, &step.from, true) || !reader.Literal(" ") ||
+          !reader.Name(stem, &step.to) || !IsTemporaryOf(step.from, step.to)) {
         return false;
       }
-      if (!reader.Name(stem, &step.to) || !SameFileName(target, step.to)) return false;
     } else if (!reader.Literal("remove ") || !reader.Name(stem, &step.to)) {
       return false;
     }
@@ -184,9 +205,8 @@ bool ParseRecord(const std::string& text, const NativePath& stem, std::vector<Re
 
 bool FirstMoveOf(const std::string& text, const NativePath& stem, NativePath* temporary) {
   RecordReader reader(text);
-  NativePath target;
-  return reader.Literal(kRecordHeader) && reader.Literal("move ") && reader.Name(stem, temporary) &&
-         IsTemporaryName(*temporary, &target) && NameOfSet(target, stem);
+  return reader.Literal(kRecordHeader) && reader.Literal("move ") &&
+         reader.Name(stem, temporary, true) && TemporaryOfSet(*temporary, reader, stem);
 }
 
 std::vector<NativePath> TemporariesNamedIn(const std::string& text, const NativePath& stem) {
@@ -209,10 +229,8 @@ std::vector<NativePath> TemporariesNamedIn(const std::string& text, const Native
     // A field starts with its length's first digit, right after a space (or the start).
     if (text[at] < '0' || text[at] > '9' || (at > 0 && text[at - 1] != ' ')) continue;
     RecordReader reader(text, at);
-    NativePath name, target;
-    if (reader.Name(stem, &name) && IsTemporaryName(name, &target) && NameOfSet(target, stem)) {
-      add(name);
-    }
+    NativePath name;
+    if (reader.Name(stem, &name, true) && TemporaryOfSet(name, reader, stem)) add(name);
   }
   return found;
 }

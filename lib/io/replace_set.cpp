@@ -171,9 +171,8 @@ NativePath LinkAsTemporary(const NativePath& source, const NativePath& target) {
   if (!IsPlainFile(source)) return NativePath();
   const unsigned long process = ProcessNumber(), thread = ThreadNumber();
   for (unsigned int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[kTempSuffixRoom];
-    FormatTempSuffix(suffix, process, thread, attempt);
-    const NativePath name = Append(target, suffix);
+    const NativePath name =
+        FolderOf(target) + TemporaryNameOf(NameOf(target), process, thread, attempt);
 #if defined(_WIN32)
     if (CreateHardLinkW(name.c_str(), source.c_str(), nullptr)) return name;
     const DWORD error = GetLastError();

@@ -57,6 +57,45 @@ bool InSet(const NativePath& target, const NativePath& stem) {
          !ExtensionOf(named).empty() && SameFileName(StemOf(named), stem);
 }
 
+// The extensions a set's writers give their files: the package's files (sets/), the intent
+// record and the lock (replace_set.h). A new file's temporary may be there before the file is.
+const char* const kSetExtensions[] = {".uasset", ".umap", ".uexp", ".ubulk",
+                                      ".uptnl",  ".vset", ".vlock"};
+
+// The names of the set's files that a shortened temporary can be told to be of (temp_file.h,
+// IsTemporaryOfSet): stem with each extension of kSetExtensions, and each of names that is a
+// file of the set, each of these also with ".bak".
+//
+// Why no other set's temporary is taken: a regular name says its target, whose stem says the
+// set. A shortened name is taken only for a name of this set whose whole hash it holds and
+// which its prefix starts; a file of another set has another name, so another hash (only two
+// names of one folder whose 64-bit hashes collide could mislead it). And a shortened name is
+// never read back as a regular one: its "target" (prefix, "~" and hash) looks like a file of
+// this set when the other set's stem starts with this one's and a dot ("Hero.<...>" beside
+// "Hero"). A shortened name whose target is none of these (a file of the set of another
+// extension that is not there, or not yet) is left alone, as any name not the set's is.
+std::vector<NativePath> SetNamesOf(const NativePath& stem, const std::vector<NativePath>& names) {
+  std::vector<NativePath> known;
+  for (const char* extension : kSetExtensions) known.push_back(Append(stem, extension));
+  for (const NativePath& name : names) {
+    if (InSet(name, stem) && !IsTemporaryName(name, nullptr)) known.push_back(name);
+  }
+  std::vector<NativePath> all;
+  for (const NativePath& name : known) {
+    all.push_back(name);
+    if (InSet(Append(name, ".bak"), stem)) all.push_back(Append(name, ".bak"));
+  }
+  return all;
+}
+
+// True when name is a temporary of one of targets.
+bool OfOneOf(const NativePath& name, const std::vector<NativePath>& targets) {
+  for (const NativePath& target : targets) {
+    if (IsTemporaryOf(name, target)) return true;
+  }
+  return false;
+}
+
 // Removes the temporary at path when its lock can be taken: no writer holds it.
 void SweepOne(const NativePath& path) {
   const FileHandle file = OpenForLock(path);
@@ -147,28 +186,6 @@ bool KernelCopy(int from, int to, uint64_t size, bool* started) {
 
 }  // namespace
 
-namespace {
-
-// IsTemporaryName, with the process number the name holds.
-bool ParseTemporaryName(const NativePath& name, NativePath* targetName, unsigned long* process) {
-  const NativePath tail = Append(NativePath(), ".vtmp");
-  if (name.size() <= tail.size() ||
-      name.compare(name.size() - tail.size(), tail.size(), tail) != 0) {
-    return false;
-  }
-  size_t start = name.size() - tail.size();
-  while (start > 0 &&
-         ((name[start - 1] >= '0' && name[start - 1] <= '9') || name[start - 1] == '-')) {
-    --start;
-  }
-  if (start < 2 || name[start - 1] != '.') return false;
-  if (!ParseTempSuffix(name.c_str() + start - 1, process)) return false;
-  if (targetName != nullptr) *targetName = name.substr(0, start - 1);
-  return true;
-}
-
-}  // namespace
-
 #if defined(_WIN32)
 unsigned long ProcessNumber() { return GetCurrentProcessId(); }
 unsigned long ThreadNumber() { return GetCurrentThreadId(); }
@@ -183,11 +200,6 @@ unsigned long ThreadNumber() {
 #endif
 }
 #endif
-
-bool IsTemporaryName(const NativePath& name, NativePath* targetName) {
-  unsigned long process = 0;
-  return ParseTemporaryName(name, targetName, &process);
-}
 
 TempFile::~TempFile() { Close(); }
 
@@ -229,9 +241,8 @@ bool TempFile::Create(const NativePath& target, std::string* reason) {
   }
   const unsigned long process = ProcessNumber(), thread = ThreadNumber();
   for (unsigned int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    char suffix[kTempSuffixRoom];
-    FormatTempSuffix(suffix, process, thread, attempt);
-    const NativePath path = Append(target, suffix);
+    const NativePath path =
+        FolderOf(target) + TemporaryNameOf(NameOf(target), process, thread, attempt);
     const FileHandle file = CreateNew(path);
     if (file == NoFile()) {
       if (NameTaken()) continue;
@@ -370,6 +381,14 @@ void TempFile::Leave() {
   Discard();
 }
 
+bool IsTemporaryOfSet(const NativePath& name, const NativePath& stem,
+                      const std::vector<NativePath>& names) {
+  NativePath target;
+  unsigned long process = 0;
+  if (!ParseTemporaryName(name, &target, &process)) return false;
+  return !target.empty() ? InSet(target, stem) : OfOneOf(name, SetNamesOf(stem, names));
+}
+
 void SweepTemporaries(const NativePath& folder, const NativePath& stem) {
   std::vector<NativePath> names;
   ListFolderNames(folder, &names);
@@ -379,10 +398,17 @@ void SweepTemporaries(const NativePath& folder, const NativePath& stem) {
   // Only a number equal to this process's can make a sweep pass a dead writer's file over,
   // never remove a live one's: another sweep removes it.
   const unsigned long own = ProcessNumber();
+  std::vector<NativePath> setNames;  // made when a shortened name first needs them
+  bool made = false;
   for (const NativePath& name : names) {
     NativePath target;
     unsigned long process = 0;
-    if (ParseTemporaryName(name, &target, &process) && process != own && InSet(target, stem)) {
+    if (!ParseTemporaryName(name, &target, &process) || process == own) continue;
+    if (target.empty() && !made) {
+      setNames = SetNamesOf(stem, names);
+      made = true;
+    }
+    if (!target.empty() ? InSet(target, stem) : OfOneOf(name, setNames)) {
       SweepOne(folder + name);
     }
   }

@@ -1,16 +1,19 @@
-// A temporary file beside its target: "<target>.<process>-<thread>-<n>.vtmp" (temp_name.h),
-// created new and locked for as long as it is open (file_lock.h), so that a sweep anywhere
-// (another process, another pid namespace, Windows under Wine or Linux beside it) can tell a
-// live writer's temporary from one a dead writer left: only the latter's lock can be taken.
-// The holder removes it unless it was moved over its target; the destructor does so too.
+// A temporary file beside its target, named "<target>.<process>-<thread>-<n>.vtmp" or, where
+// that would be too long a name, in a shortened form (temp_name.h), created new and locked for
+// as long as it is open (file_lock.h), so that a sweep anywhere (another process, another pid
+// namespace, Windows under Wine or Linux beside it) can tell a live writer's temporary from one
+// a dead writer left: only the latter's lock can be taken. The holder removes it unless it was
+// moved over its target; the destructor does so too.
 #ifndef VANTREL_IO_TEMP_FILE_H
 #define VANTREL_IO_TEMP_FILE_H
 
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 #include "io/native_path.h"
+#include "io/temp_name.h"
 
 namespace vantrel {
 
@@ -59,20 +62,27 @@ class TempFile {
 };
 
 // Removes, in folder (with its trailing separator, or empty for the current folder), the
-// temporaries of the files whose name is stem plus one extension ("Hero.uasset"), or such a
-// name plus ".bak" (its backup), stem compared as the file system compares, whose lock can be
-// taken: their writer is gone. Names that hold this process's number are passed over (the
-// process's live temporaries are locked anyway; what it passes over is only ever a dead
-// writer's file, which another process's sweep removes). Linear in the folder's entries.
+// temporaries of the set named stem (IsTemporaryOfSet, with the names of the set's files found
+// in the folder) whose lock can be taken: their writer is gone. Names that hold this process's
+// number are passed over (the process's live temporaries are locked anyway; what it passes over
+// is only ever a dead writer's file, which another process's sweep removes). Linear in the
+// folder's entries (and, for each name of the shortened form, in the set's names).
 void SweepTemporaries(const NativePath& folder, const NativePath& stem);
+
+// True when name is a temporary's name of a file of the set named stem: stem plus one extension
+// ("Hero.uasset"), or such a name plus ".bak" (its backup), stem compared as the file system
+// compares. A regular name says its target. A shortened one cannot, and is a temporary of the
+// set only when it is one (IsTemporaryOf) of a name of the set known here: stem with each
+// extension a set's writers give their files (.uasset .umap .uexp .ubulk .uptnl, the record's
+// .vset, the lock's .vlock) and each of those with ".bak", or one of names (the set's files
+// found beside it, in its folder or in its record) and their backups. A shortened temporary of
+// another name is never taken for the set's: it holds that name's hash.
+bool IsTemporaryOfSet(const NativePath& name, const NativePath& stem,
+                      const std::vector<NativePath>& names);
 
 // This process's and this thread's numbers, the first two of a temporary's suffix (temp_name.h).
 unsigned long ProcessNumber();
 unsigned long ThreadNumber();
-
-// True when name is a temporary's name ("<target name>.<p>-<t>-<n>.vtmp"); *targetName then
-// holds the target's name.
-bool IsTemporaryName(const NativePath& name, NativePath* targetName);
 
 }  // namespace vantrel
 
