@@ -20,6 +20,7 @@
 #include "../common/fuzz_target.h"
 #include "base/utf.h"
 #include "io/intent_record.h"
+#include "io/temp_name.h"
 #include "io/temp_file.h"
 
 namespace {
@@ -80,9 +81,8 @@ std::vector<NativePath> Sources(const std::vector<RecordStep>& steps) {
 bool Holdable(const RecordStep& step, const NativePath& stem) {
   if (!vantrel::NameOfSet(step.to, stem) || Utf8Size(step.to) > kLongestName) return false;
   if (step.from.empty()) return true;
-  NativePath target;
-  return vantrel::NameOfSet(step.from, stem) && Utf8Size(step.from) <= kLongestName &&
-         vantrel::IsTemporaryName(step.from, &target) && vantrel::SameFileName(target, step.to);
+  // A temporary of that very file, in the regular form or the shortened one of long names.
+  return Utf8Size(step.from) <= kLongestName && vantrel::IsTemporaryOf(step.from, step.to);
 }
 
 uint64_t Fnv1a(const std::string& bytes) {
