@@ -9,8 +9,8 @@
 // At every look the set is one whole set: the old one (until a writer is done) or one writer's,
 // its .uasset byte for byte what the test kit's builder writes for that content under Hero's
 // identity, with exactly that content's companions and no other (a companion another writer
-// left, or one that its writer removed missing, shows: every writer's files are told apart by
-// their sizes too, so a check's report of sizes alone shows a mix). Every check is consistent;
+// left shows, and so does one of its own missing; every writer's files differ in size from the
+// others' too, so that even the program's report of sizes shows a mix). Every check is consistent;
 // every writer ends as it should (exit 0, status ok); afterwards the set is one writer's whole
 // set and nothing else is left beside it (no temporary, record or lock).
 //
@@ -496,7 +496,9 @@ void Write(const Scene& scene, int writer, Front front, int rounds, const std::a
   }
 }
 
-// vantrel_check from a thread: the set sound, its companions one set's shape.
+// vantrel_check from a thread: the set sound (VANTREL_OK: consistent, nothing unfinished, no lock
+// or record that is no file). Its report names the companions without their sizes, so the
+// looks under the lock judge what it found.
 void LookThroughTheApi(const Scene& scene, Tally* tally) {
   vantrel_report* report = nullptr;
   const vantrel_status status = vantrel_check(scene.output().c_str(), &report);
