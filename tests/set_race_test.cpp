@@ -526,11 +526,12 @@ void LookThroughTheProgram(const Scene& scene, Tally* tally, const std::string& 
   JudgeLook(scene, tally, "check --json", whose, why, foreign, afterAWriter);
 }
 
-// A look under the set's lock taken shared: the check (the program's on odd looks, vantrel_check
-// on even ones) and the set's files read, both in one hold, so that they see the same set, and
-// the files byte for byte one whole set. Beside the set only the lock and live writers'
-// temporaries may stand: no record (the set's replacement is never seen half done).
-void LookUnderTheLock(const Scene& scene, Tally* tally, unsigned look, const std::string& log) {
+// A look under the set's lock taken shared, as a reader of the set takes it: the set's files
+// read in one hold, byte for byte one whole set. Beside the set only the lock and live
+// writers' temporaries may stand: no record (the set's replacement is never seen half done).
+// (The checks take the lock themselves: one taken inside this hold could wait behind a writer
+// that waits at the lock's gate for this very hold, and so would the writer.)
+void LookUnderTheLock(const Scene& scene, Tally* tally) {
   vantrel::NativePath output;
   if (!vantrel::NativeFromUtf8(scene.output(), &output)) return;
   vantrel::StemLock lock;
@@ -542,28 +543,7 @@ void LookUnderTheLock(const Scene& scene, Tally* tally, unsigned look, const std
     tally->Add(kCutShort, "the set's lock taken shared: " + reason);
     return;
   }
-  const bool program = look % 2 == 1;
-  const std::string by = program ? "check --json under the lock" : "vantrel_check under the lock";
-  ProgramCheck check;
-  std::vector<std::string> reported;  // the companions' extensions
-  if (program) {
-    check = ParseCheck(RunProcess({Bin("vantrel-rename"), "check", "--json", scene.output()}, log));
-    if (check.status != 0 || check.verdict != "consistent") {
-      tally->Add(kCutShort, by + ": exit " + std::to_string(check.status) + ": " + check.line);
-    }
-    for (const auto& c : check.companions) reported.push_back(c.first);
-  } else {
-    vantrel_report* report = nullptr;
-    const vantrel_status status = vantrel_check(scene.output().c_str(), &report);
-    if (status != VANTREL_OK) {
-      tally->Add(kCutShort, by + ": " + vantrel_status_name(status) + ": " +
-                                (report != nullptr ? report->message : "no report"));
-    }
-    for (size_t i = 0; report != nullptr && i < report->companion_count; ++i) {
-      reported.push_back(ExtensionOf(report->companions[i]));
-    }
-    vantrel_report_free(report);
-  }
+  const std::string by = "a look under the lock";
   SetFiles files;
   std::string strangers;
   for (const auto& entry : fs::directory_iterator(scene.out())) {
@@ -588,24 +568,6 @@ void LookUnderTheLock(const Scene& scene, Tally* tally, unsigned look, const std
   bool foreign = false;
   const int whose = scene.Judge(files, &why, &foreign);
   JudgeLook(scene, tally, by, whose, why, foreign, afterAWriter);
-  // The check saw the files read.
-  std::vector<std::string> present;
-  for (const auto& file : files) {
-    if (file.first != ".uasset") present.push_back(file.first);
-  }
-  std::sort(reported.begin(), reported.end());
-  if (reported != present) {
-    std::string names;
-    for (const std::string& e : reported) names += " " + e;
-    tally->Add(kTorn, by + ": the check found the companions" + (names.empty() ? " none" : names) +
-                          ", the folder holds others");
-  }
-  if (program && files.count(".uasset") != 0 &&
-      check.size != static_cast<long long>(files.at(".uasset").size())) {
-    tally->Add(kTorn, by + ": the check read a Hero.uasset of " + std::to_string(check.size) +
-                          " bytes, the folder holds one of " +
-                          std::to_string(files.at(".uasset").size()));
-  }
 }
 
 // The race: writers (front ends in turn, as many as the rounds say) and readers of each kind
@@ -646,8 +608,7 @@ void Race(int writers, int rounds, int apiReaders) {
     while (!tally.writersDone);
   });
   readers.emplace_back([&] {
-    unsigned look = 0;
-    do LookUnderTheLock(scene, &tally, look++, scene.log("locked-reader.txt"));
+    do LookUnderTheLock(scene, &tally);
     while (!tally.writersDone);
   });
   go = true;

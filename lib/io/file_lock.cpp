@@ -21,20 +21,24 @@ namespace vantrel {
 
 namespace {
 
+// Not an offset: the lock of the whole file (Linux), or of the byte at kLockOffset (Windows).
+constexpr uint64_t kWholeFile = UINT64_MAX;
+
 #if defined(_WIN32)
 
 // FileDispositionInfoEx (Windows 10 1709), which the headers name only for such a target.
 const FILE_INFO_BY_HANDLE_CLASS kDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
 
-OVERLAPPED LockedByte() {
+OVERLAPPED ByteAt(uint64_t offset) {
   OVERLAPPED at = {};
-  at.Offset = static_cast<DWORD>(kLockOffset);
-  at.OffsetHigh = static_cast<DWORD>(kLockOffset >> 32);
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
   return at;
 }
 
-LockState TryLock(HANDLE file, bool shared) {
-  OVERLAPPED at = LockedByte();
+// A file's own lock is the byte at kLockOffset (file_lock.h says why).
+LockState TryLock(HANDLE file, uint64_t offset, bool shared) {
+  OVERLAPPED at = ByteAt(offset == kWholeFile ? kLockOffset : offset);
   const DWORD flags = (shared ? 0 : LOCKFILE_EXCLUSIVE_LOCK) | LOCKFILE_FAIL_IMMEDIATELY;
   if (LockFileEx(file, flags, 0, 1, 0, &at)) {
     return LockState::kTaken;
@@ -42,6 +46,11 @@ LockState TryLock(HANDLE file, bool shared) {
   const DWORD error = GetLastError();
   if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return LockState::kHeld;
   return LockState::kUnlocked;
+}
+
+void Unlock(HANDLE file, uint64_t offset) {
+  OVERLAPPED at = ByteAt(offset == kWholeFile ? kLockOffset : offset);
+  UnlockFileEx(file, 0, 1, 0, &at);
 }
 
 bool SameFile(HANDLE a, HANDLE b) {
@@ -54,34 +63,47 @@ bool SameFile(HANDLE a, HANDLE b) {
 
 #else
 
-// A write lock of the whole file where the file is open for writing and the lock is not shared,
-// a read lock otherwise: either excludes the other holders' write locks.
-LockState TryLock(int fd, bool shared) {
+// The range: the whole file, or one byte.
+struct flock RangeOf(uint64_t offset, short type) {
+  struct flock range = {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = offset == kWholeFile ? 0 : static_cast<off_t>(offset);
+  range.l_len = offset == kWholeFile ? 0 : 1;
+  return range;
+}
+
+// A write lock where the file is open for writing and the lock is not shared, a read lock
+// otherwise: either excludes the other holders' write locks.
+LockState TryLock(int fd, uint64_t offset, bool shared) {
   const int mode = fcntl(fd, F_GETFL);
-  struct flock whole = {};
-  whole.l_type = shared || (mode >= 0 && (mode & O_ACCMODE) == O_RDONLY) ? F_RDLCK : F_WRLCK;
-  whole.l_whence = SEEK_SET;
-  whole.l_start = 0;
-  whole.l_len = 0;
+  struct flock range =
+      RangeOf(offset, shared || (mode >= 0 && (mode & O_ACCMODE) == O_RDONLY) ? F_RDLCK : F_WRLCK);
   while (true) {
-    if (fcntl(fd, F_OFD_SETLK, &whole) == 0) return LockState::kTaken;
+    if (fcntl(fd, F_OFD_SETLK, &range) == 0) return LockState::kTaken;
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EACCES) return LockState::kHeld;
     return LockState::kUnlocked;
   }
 }
 
+void Unlock(int fd, uint64_t offset) {
+  struct flock range = RangeOf(offset, F_UNLCK);
+  while (fcntl(fd, F_OFD_SETLK, &range) != 0 && errno == EINTR) {
+  }
+}
+
 #endif
 
-LockState Lock(FileHandle file, bool shared, unsigned waitMilliseconds) {
-  LockState state = TryLock(file, shared);
+LockState Lock(FileHandle file, uint64_t offset, bool shared, unsigned waitMilliseconds) {
+  LockState state = TryLock(file, offset, shared);
   if (state != LockState::kHeld || waitMilliseconds == 0) return state;
   const uint64_t deadline = NowMilliseconds() + waitMilliseconds;
   unsigned pause = 1;
   while (state == LockState::kHeld && NowMilliseconds() < deadline) {
     PauseMilliseconds(pause);
     if (pause < 20) pause *= 2;
-    state = TryLock(file, shared);
+    state = TryLock(file, offset, shared);
   }
   return state;
 }
@@ -89,25 +111,14 @@ LockState Lock(FileHandle file, bool shared, unsigned waitMilliseconds) {
 }  // namespace
 
 LockState LockOpenFile(FileHandle file, unsigned waitMilliseconds) {
-  return Lock(file, false, waitMilliseconds);
+  return Lock(file, kWholeFile, false, waitMilliseconds);
 }
 
-LockState LockOpenFileShared(FileHandle file, unsigned waitMilliseconds) {
-  return Lock(file, true, waitMilliseconds);
+LockState LockByte(FileHandle file, uint64_t offset, bool shared, unsigned waitMilliseconds) {
+  return Lock(file, offset, shared, waitMilliseconds);
 }
 
-void UnlockOpenFile(FileHandle file) {
-#if defined(_WIN32)
-  OVERLAPPED at = LockedByte();
-  UnlockFileEx(file, 0, 1, 0, &at);
-#else
-  struct flock whole = {};
-  whole.l_type = F_UNLCK;
-  whole.l_whence = SEEK_SET;
-  while (fcntl(file, F_OFD_SETLK, &whole) != 0 && errno == EINTR) {
-  }
-#endif
-}
+void UnlockByte(FileHandle file, uint64_t offset) { Unlock(file, offset); }
 
 #if defined(_WIN32)
 

@@ -43,12 +43,18 @@ enum class LockState {
 // handle holds it.
 LockState LockOpenFile(FileHandle file, unsigned waitMilliseconds);
 
-// The same lock taken shared: any number of handles hold it at once, and while one does no
-// handle takes it exclusively (LockOpenFile). A reader's lock.
-LockState LockOpenFileShared(FileHandle file, unsigned waitMilliseconds);
+// The set's lock (stem_lock.h) is one byte, kLockOffset, on Linux as on Windows: within the
+// whole-file lock of older writers on Linux, and the very byte Wine locks for a Windows writer.
+// The byte behind it is its gate, which a writer holds while it waits for the lock, so that
+// readers coming after the writer wait behind it instead of keeping it out for good.
+constexpr uint64_t kGateOffset = kLockOffset + 1;
 
-// Gives up the handle's lock, exclusive or shared; the file stays open.
-void UnlockOpenFile(FileHandle file);
+// The lock of the one byte at offset, shared (any number of handles at once, and none
+// exclusively meanwhile) or exclusive, waiting up to waitMilliseconds (polled).
+LockState LockByte(FileHandle file, uint64_t offset, bool shared, unsigned waitMilliseconds);
+
+// Gives up the handle's lock of the byte at offset; the file stays open.
+void UnlockByte(FileHandle file, uint64_t offset);
 
 // True when path still names the file open as file: it was not removed, nor replaced by
 // another file under the same name, since it was opened (Windows: nor marked for deletion).

@@ -182,8 +182,9 @@ std::string WhyNotReplaceable(const NativePath& path) {
     return errno == ENOENT ? std::string() : LastSystemError();
   }
   if (!S_ISREG(info.st_mode)) return KindName(info.st_mode);
+  // Another writer of the set may remove it meanwhile: a file gone is nothing against it.
   const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return LastSystemError();
+  if (fd < 0) return errno == ENOENT ? std::string() : LastSystemError();
   const bool regular = StatOpenFile(fd, &info) && S_ISREG(info.st_mode);
   close(fd);
   return regular ? std::string() : std::string("not a regular file");

@@ -240,9 +240,12 @@ std::string WhyNotReplaceable(const NativePath& path) {
   if (kind == FileKind::kMissing) return std::string();
   if (kind == FileKind::kFolder) return "a folder";
   if (kind == FileKind::kOther) return why;
+  // Another writer of the set may remove it meanwhile: a file gone is nothing against it.
   const HANDLE probe = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (probe == INVALID_HANDLE_VALUE) return LastSystemError();
+  if (probe == INVALID_HANDLE_VALUE) {
+    return NotFound(GetLastError()) ? std::string() : LastSystemError();
+  }
   CloseHandle(probe);
   return std::string();
 }

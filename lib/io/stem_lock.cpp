@@ -62,6 +62,20 @@ FileHandle OpenOrCreate(const NativePath& path, bool* retry) {
 #endif
 }
 
+// The lock through its gate (file_lock.h): the gate first, exclusively for a writer, shared for
+// a reader, then the lock itself, then the gate is given up. A writer waiting for readers to
+// leave thus holds the gate, and readers that come meanwhile wait behind it.
+LockState TakeGateAndLock(FileHandle file, bool shared, unsigned waitMilliseconds) {
+  const uint64_t deadline = NowMilliseconds() + waitMilliseconds;
+  const LockState gate = LockByte(file, kGateOffset, shared, waitMilliseconds);
+  if (gate == LockState::kHeld) return gate;
+  const uint64_t now = NowMilliseconds();
+  const unsigned left = now < deadline ? static_cast<unsigned>(deadline - now) : 0;
+  const LockState lock = LockByte(file, kLockOffset, shared, left);
+  if (gate == LockState::kTaken) UnlockByte(file, kGateOffset);
+  return lock;
+}
+
 // Takes past the wait, of a name whose file was removed each time it was locked.
 constexpr unsigned kLateAttempts = 100;
 
@@ -122,7 +136,7 @@ bool StemLock::Take(const NativePath& folder, const NativePath& stem, bool share
       if (pause < 20) pause *= 2;
       continue;
     }
-    const LockState state = shared ? LockOpenFileShared(file, left) : LockOpenFile(file, left);
+    const LockState state = TakeGateAndLock(file, shared, left);
     if (state == LockState::kHeld) {
       CloseFile(file);
       if (busy != nullptr) *busy = true;
@@ -149,8 +163,9 @@ bool StemLock::Take(const NativePath& folder, const NativePath& stem, bool share
 }
 
 // A reader gives its shared lock up first and removes the file only when it can then take the
-// lock alone: another reader still holds it otherwise (and removes it when it goes), or a
-// writer took it (and removes it when it is done).
+// gate and the lock alone: another reader still holds the lock otherwise (and removes the file
+// when it goes), or a writer took it or waits for it at the gate (and removes it when it is
+// done).
 void StemLock::Release() {
   if (!held()) return;
 #if defined(_WIN32)
@@ -162,8 +177,9 @@ void StemLock::Release() {
 #endif
   bool alone = true;
   if (shared_) {
-    UnlockOpenFile(file);
-    alone = LockOpenFile(file, 0) == LockState::kTaken && StillNamedBy(file, path_);
+    UnlockByte(file, kLockOffset);
+    alone = LockByte(file, kGateOffset, false, 0) == LockState::kTaken &&
+            LockByte(file, kLockOffset, false, 0) == LockState::kTaken && StillNamedBy(file, path_);
   }
   if (alone) RemoveOpenFile(file, path_, nullptr);
   CloseFile(file);
