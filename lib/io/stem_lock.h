@@ -2,7 +2,9 @@
 // move of a set to its last and released by the system when the process dies. The lock file is
 // removed when the lock is released, and a taker that finds it was removed meanwhile takes the
 // new one, so that no two holders ever overlap and nothing is left in the folder after.
-// Linux uses open-file-description locks, which Wine's LockFileEx honours both ways.
+// Linux uses open-file-description locks, which Wine's LockFileEx honours both ways, of the
+// byte file_lock.h names, through its gate (a waiting writer holds it, so that readers that come
+// after it wait behind it).
 #ifndef VANTREL_IO_STEM_LOCK_H
 #define VANTREL_IO_STEM_LOCK_H
 
