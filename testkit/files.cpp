@@ -75,4 +75,19 @@ std::vector<char> Writable(const std::string& text) {
   return buffer;
 }
 
+std::string WinePath(const std::string& path) {
+  std::string wine = "Z:" + path;
+  std::replace(wine.begin(), wine.end(), '/', '\\');
+  return wine;
+}
+
+#if !defined(_WIN32)
+std::string ProgramBeside(const std::string& program) {
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  const std::string path(self, length > 0 ? static_cast<size_t>(length) : 0);
+  return path.substr(0, path.rfind('/') + 1) + program;
+}
+#endif
+
 }  // namespace vantrel_test

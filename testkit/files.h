@@ -38,6 +38,14 @@ void MakeFolder(const std::string& path);
 // Removes a file or an empty folder.
 void RemovePath(const std::string& path);
 
+// A Linux path as Wine's programs see it (Z: is the root).
+std::string WinePath(const std::string& path);
+
+#if !defined(_WIN32)
+// A program of the build beside the running one (Linux: through /proc/self/exe).
+std::string ProgramBeside(const std::string& program);
+#endif
+
 // A writable, zero-terminated copy of a string, for the exports that cut their paths.
 std::vector<char> Writable(const std::string& text);
 

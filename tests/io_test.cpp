@@ -924,12 +924,7 @@ std::string WindowsProbe() {
   return set != nullptr && *set != 0 ? set : VANTREL_WINDOWS_IO_PROBE;
 }
 
-// A Linux path as Wine's programs see it (Z: is the root).
-std::string WinePath(const std::string& path) {
-  std::string wine = "Z:" + path;
-  std::replace(wine.begin(), wine.end(), '/', '\\');
-  return wine;
-}
+using vantrel_test::WinePath;
 
 std::vector<std::string> WineCommand(std::vector<std::string> args) {
   std::vector<std::string> argv = {VANTREL_WINE_RUN, WindowsProbe()};

@@ -57,12 +57,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
 }
 
 // The programs of the build, beside this one.
-std::string Bin(const std::string& program) {
-  char self[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  const std::string path(self, length > 0 ? static_cast<size_t>(length) : 0);
-  return path.substr(0, path.rfind('/') + 1) + program;
-}
+std::string Bin(const std::string& program) { return vantrel_test::ProgramBeside(program); }
 
 FolderState ReadFolder(const std::string& folder) {
   FolderState state;

@@ -79,12 +79,7 @@ std::string ExtensionOf(const std::string& path) {
 }
 
 // The programs of the build, beside this one.
-std::string Bin(const std::string& program) {
-  char self[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  const std::string path(self, length > 0 ? static_cast<size_t>(length) : 0);
-  return path.substr(0, path.rfind('/') + 1) + program;
-}
+std::string Bin(const std::string& program) { return vantrel_test::ProgramBeside(program); }
 
 // The Windows build's program: VANTREL_WINDOWS_RENAME, else where the Windows build puts it.
 std::string WindowsRename() {
@@ -92,12 +87,7 @@ std::string WindowsRename() {
   return set != nullptr && *set != 0 ? set : VANTREL_WINDOWS_RENAME;
 }
 
-// A Linux path as Wine's programs see it (Z: is the root).
-std::string WinePath(const std::string& path) {
-  std::string wine = "Z:" + path;
-  std::replace(wine.begin(), wine.end(), '/', '\\');
-  return wine;
-}
+using vantrel_test::WinePath;
 
 // How a program run ended: its exit status (-1: not started, or ended by a signal) and what it
 // printed on stdout and stderr.
