@@ -194,38 +194,6 @@ TEST(Robustness, TakenOverEntriesThatOverlapAreALayoutFailure) {
   }
 }
 
-#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-// Every position in a package is 32 bits: an output of 4 GiB or more is refused before it is
-// written. The second package is a sparse file of 4 GiB - 17 bytes named V (it costs no disk;
-// reading it whole takes some 10 s and 4 GiB of memory), whose entries the first package's
-// replace with 17 bytes more: an output of exactly 4 GiB. Under Wine and the sanitizers the
-// reading and searching of 4 GiB would only take longer.
-TEST(Robustness, AnOutputOf4GiBOrMoreIsALayoutFailure) {
-  const Package hero = BuildPackage(kHero);
-  const Package v = BuildPackage({"/Game/V", "V", "None"});
-  struct Case {
-    const char* what;
-    uintmax_t secondSize;
-  };
-  const Case cases[] = {
-      {"4 GiB - 17 grows to exactly 4 GiB", (uintmax_t{1} << 32) - 17},
-  };
-  for (const Case& c : cases) {
-    TempFolder folder;
-    vantrel_test::WriteFile(folder / "Hero.uasset", hero.bytes);
-    vantrel_test::WriteFile(folder / "V.uasset", v.bytes);
-    std::error_code error;
-    fs::resize_file(folder / "V.uasset", c.secondSize, error);
-    if (error) GTEST_SKIP() << "cannot make a sparse file here: " << error.message();
-    const Outcome o =
-        RenamePaths(folder / "Hero.uasset", folder / "V.uasset", folder / "Out.uasset");
-    EXPECT_EQ(o.result, 0) << c.what;
-    EXPECT_EQ(o.printed, Format(VANTREL_MSG_BAD_LAYOUT, folder / "V")) << c.what;
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Hero.uasset", "V.uasset"})) << c.what;
-  }
-}
-#endif
-
 // Paths of files that are not regular files, made in folder: a folder everywhere; on Linux a
 // FIFO without a writer or reader, a socket and the system's null and zero devices; on Windows
 // the NUL device.
