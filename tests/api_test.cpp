@@ -94,12 +94,15 @@ TEST(Api, StatusesKeepTheirValuesAndWords) {
       {VANTREL_INTERNAL_ERROR, 15, "internal-error"},
       {VANTREL_SET_FILE_BAD, 16, "set-file-bad"},
       {VANTREL_PARTLY_REPLACED, 17, "partly-replaced"},
+      {VANTREL_DISK_FULL, 18, "disk-full"},
+      {VANTREL_PERMISSION_DENIED, 19, "permission-denied"},
+      {VANTREL_FILE_BUSY, 20, "file-busy"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(static_cast<int>(c.status), c.value) << c.word;
     EXPECT_STREQ(vantrel_status_name(c.status), c.word);
   }
-  EXPECT_STREQ(vantrel_status_name(static_cast<vantrel_status>(18)), "unknown");
+  EXPECT_STREQ(vantrel_status_name(static_cast<vantrel_status>(21)), "unknown");
   EXPECT_STREQ(vantrel_status_name(static_cast<vantrel_status>(-1)), "unknown");
   EXPECT_STREQ(vantrel_version(), VANTREL_TEST_VERSION);
 }

@@ -264,9 +264,12 @@ TEST(FileOps, MovesRemovesAndCreatesFolders) {
   vantrel_test::WriteFile(folder / "plain", {'x'});
   EXPECT_FALSE(vantrel::CreateFoldersFor(N(folder / "plain/sub/file"), &reason));
 
-  EXPECT_EQ(vantrel::WhyNotReplaceable(N(folder / "missing")), "");
-  EXPECT_EQ(vantrel::WhyNotReplaceable(N(folder / "plain")), "");
-  EXPECT_EQ(vantrel::WhyNotReplaceable(N(folder / "a")), "a folder");
+  vantrel::IoFailure against;
+  EXPECT_TRUE(vantrel::Replaceable(N(folder / "missing"), &against));
+  EXPECT_TRUE(vantrel::Replaceable(N(folder / "plain"), &against));
+  EXPECT_FALSE(vantrel::Replaceable(N(folder / "a"), &against));
+  EXPECT_EQ(against.why, "a folder");
+  EXPECT_EQ(against.path, N(folder / "a"));
 }
 
 // ---- Temporaries ----

@@ -262,17 +262,18 @@ bool ReadBatchListFile(const std::string& path, BatchList* list, std::string* er
   if (!vantrel::NativeFromUtf8(path, &native)) {
     reason = "not a path";
   } else {
-    switch (vantrel::KindOf(native, nullptr, &reason)) {
+    vantrel::IoFailure failure;
+    switch (vantrel::KindOf(native)) {
       case vantrel::FileKind::kFolder: reason = "it is a folder"; break;
       case vantrel::FileKind::kOther: reason = "not a regular file"; break;
       case vantrel::FileKind::kMissing:
       case vantrel::FileKind::kRegular:
-        if (vantrel::ReadRegularFile(native, UINT64_MAX, &bytes, &reason)) reason.clear();
+        if (!vantrel::ReadRegularFile(native, UINT64_MAX, &bytes, &failure)) reason = failure.why;
         break;
     }
   }
   if (!reason.empty()) {
-    *error = "cannot read the list " + path + ": " + vantrel::WhyAlone(reason, native);
+    *error = "cannot read the list " + path + ": " + reason;
     return false;
   }
   *list = ParseBatchList(path, std::string(bytes.begin(), bytes.end()));

@@ -67,6 +67,15 @@ namespace Vantrel
         /// unfinished until it is finished (Package.Finish), or restored from its .bak
         /// files.</summary>
         PartlyReplaced = 17,
+        /// <summary>An output file cannot be written or replaced: the disk (or the user's
+        /// quota) is full. Nothing was replaced.</summary>
+        DiskFull = 18,
+        /// <summary>An output file cannot be written or replaced: the system denied the
+        /// permission (a read-only file or folder). Nothing was replaced.</summary>
+        PermissionDenied = 19,
+        /// <summary>An output file cannot be written or replaced: another program holds it.
+        /// Nothing was replaced.</summary>
+        FileBusy = 20,
     }
 
     /// <summary>Options of a rename or of its plan. The defaults (a new RenameOptions, or

@@ -19,6 +19,9 @@ vantrel_status ApiStatusOf(SetStatus status) {
     case SetStatus::kUnfinished: return VANTREL_UNFINISHED;
     case SetStatus::kSetFileBad: return VANTREL_SET_FILE_BAD;
     case SetStatus::kPartlyReplaced: return VANTREL_PARTLY_REPLACED;
+    case SetStatus::kDiskFull: return VANTREL_DISK_FULL;
+    case SetStatus::kPermissionDenied: return VANTREL_PERMISSION_DENIED;
+    case SetStatus::kFileBusy: return VANTREL_FILE_BUSY;
     // A single rename is never cancelled and belongs to no batch.
     case SetStatus::kCancelled:
     case SetStatus::kConflict:
@@ -48,6 +51,9 @@ const char* ApiStatusName(vantrel_status status) {
     case VANTREL_INTERNAL_ERROR: return "internal-error";
     case VANTREL_SET_FILE_BAD: return SetStatusName(SetStatus::kSetFileBad);
     case VANTREL_PARTLY_REPLACED: return SetStatusName(SetStatus::kPartlyReplaced);
+    case VANTREL_DISK_FULL: return SetStatusName(SetStatus::kDiskFull);
+    case VANTREL_PERMISSION_DENIED: return SetStatusName(SetStatus::kPermissionDenied);
+    case VANTREL_FILE_BUSY: return SetStatusName(SetStatus::kFileBusy);
   }
   return nullptr;
 }

@@ -57,8 +57,11 @@ typedef enum vantrel_status {
   VANTREL_UNFINISHED = 13,       /* a cut-short replacement of the set cannot be finished */
   VANTREL_OUT_OF_MEMORY = 14,    /* memory ran out: nothing replaced */
   VANTREL_INTERNAL_ERROR = 15,   /* a fault of the library: nothing replaced */
-  VANTREL_SET_FILE_BAD = 16,   /* the set's lock, record or a temporary is not a file: remove it */
-  VANTREL_PARTLY_REPLACED = 17 /* a step failed after others: finish the set (vantrel_finish) */
+  VANTREL_SET_FILE_BAD = 16,    /* the set's lock, record or a temporary is not a file: remove it */
+  VANTREL_PARTLY_REPLACED = 17, /* a step failed after others: finish the set (vantrel_finish) */
+  VANTREL_DISK_FULL = 18,       /* an output cannot be written or replaced: the disk is full */
+  VANTREL_PERMISSION_DENIED = 19, /* an output cannot be written or replaced: permission denied */
+  VANTREL_FILE_BUSY = 20 /* an output cannot be written or replaced: another program has it */
 } vantrel_status;
 
 /* Options of a rename. Set size to sizeof(vantrel_options) and every other field to 0 for the

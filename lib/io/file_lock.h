@@ -17,18 +17,11 @@
 
 #include <string>
 
+#include "io/failure.h"
+#include "io/file_handle.h"
 #include "io/native_path.h"
 
 namespace vantrel {
-
-#if defined(_WIN32)
-using FileHandle = void*;  // a HANDLE
-// INVALID_HANDLE_VALUE.
-inline FileHandle NoFile() { return reinterpret_cast<void*>(static_cast<intptr_t>(-1)); }
-#else
-using FileHandle = int;
-inline FileHandle NoFile() { return -1; }
-#endif
 
 // Windows: the locked byte (2^62), within the Linux file offsets that Wine maps its locks to.
 constexpr uint64_t kLockOffset = uint64_t(1) << 62;
@@ -62,19 +55,24 @@ bool StillNamedBy(FileHandle file, const NativePath& path);
 
 // Removes the open file's name path, the file being the one open as file (Windows: through the
 // handle, which needs delete access, with the name gone at once where the file system can).
-bool RemoveOpenFile(FileHandle file, const NativePath& path, std::string* reason);
+bool RemoveOpenFile(FileHandle file, const NativePath& path, FailureOut reason);
 
 // Opens an existing file for its lock (read and write where allowed, read otherwise; on
 // Windows sharing every access, with delete access); NoFile() when it cannot be.
 FileHandle OpenForLock(const NativePath& path);
-
-void CloseFile(FileHandle file);
 
 // Sleeps about milliseconds (the polls of a wait).
 void PauseMilliseconds(unsigned milliseconds);
 
 // Milliseconds of a clock that only goes forward.
 uint64_t NowMilliseconds();
+
+// The system's part (file_lock_posix.cpp, file_lock_windows.cpp): one try, never waiting, of
+// the lock of the byte at offset or, at kWholeFile, of the open file's own lock (Linux: the whole
+// file; Windows: the byte at kLockOffset), and its release.
+constexpr uint64_t kWholeFile = UINT64_MAX;
+LockState TryLock(FileHandle file, uint64_t offset, bool shared);
+void Unlock(FileHandle file, uint64_t offset);
 
 }  // namespace vantrel
 

@@ -3,16 +3,14 @@
 
 #include <new>
 
-#include "io/reason.h"
-
 namespace vantrel {
 
-bool RegularFile::ReadAt(uint64_t offset, char* bytes, uint64_t count, std::string* reason) {
+bool RegularFile::ReadAt(uint64_t offset, char* bytes, uint64_t count, FailureOut reason) {
   while (count > 0) {
     uint64_t got = 0;
     if (!ReadSome(offset, bytes, count, &got, reason)) return false;
     if (got == 0) {
-      Say(reason, Because(path_, "shorter than its size"));
+      reason.Set(PlainFailure(path_, "shorter than its size"));
       return false;
     }
     offset += got;
@@ -23,11 +21,11 @@ bool RegularFile::ReadAt(uint64_t offset, char* bytes, uint64_t count, std::stri
 }
 
 bool ReadRegularFile(const NativePath& path, uint64_t maxSize, std::vector<char>* bytes,
-                     std::string* reason) {
+                     FailureOut reason) {
   RegularFile file;
   if (!file.Open(path, reason)) return false;
   if (file.size() > maxSize) {
-    Say(reason, Because(path, "larger than " + std::to_string(maxSize) + " bytes"));
+    reason.Set(PlainFailure(path, "larger than " + std::to_string(maxSize) + " bytes"));
     return false;
   }
   bytes->resize(static_cast<size_t>(file.size()));
@@ -39,7 +37,7 @@ bool ReadRegularFile(const NativePath& path, uint64_t maxSize, std::vector<char>
 }
 
 bool ReadFileRange(const NativePath& path, uint64_t offset, size_t count, std::vector<char>* bytes,
-                   std::string* reason) {
+                   FailureOut reason) {
   RegularFile file;
   if (!file.Open(path, reason)) return false;
   const uint64_t available = offset < file.size() ? file.size() - offset : 0;

@@ -2,16 +2,23 @@
 #if !defined(_WIN32)
 
 #include <dirent.h>
+#include <sys/types.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__linux__)
+#include <sys/syscall.h>
+#endif
+
+#include "io/file_handle.h"
 #include "io/file_ops.h"
 #include "io/file_status.h"
+#include "io/error_hook.h"
 #include "io/flush_hook.h"
-#include "io/reason.h"
+#include "io/temp_file.h"
 
 namespace vantrel {
 
@@ -25,7 +32,35 @@ const char* KindName(mode_t mode) {
   return "not a regular file";
 }
 
+int Fd(FileHandle file) { return static_cast<int>(file); }
+
 }  // namespace
+
+IoFailureKind KindOfSystemError(long code) {
+  switch (code) {
+    case ENOSPC:
+#if defined(EDQUOT)
+    case EDQUOT:
+#endif
+      return IoFailureKind::kDiskFull;
+    case EACCES:
+    case EPERM: return IoFailureKind::kPermissionDenied;
+    case EBUSY:
+    case ETXTBSY: return IoFailureKind::kBusy;
+    default: return IoFailureKind::kOther;
+  }
+}
+
+IoFailure SystemFailure(const NativePath& path) {
+  const int code = errno;
+  IoFailure failure;
+  failure.path = path;
+  failure.why = LastSystemError();
+  failure.code = code;
+  failure.kind = KindOfSystemError(code);
+  errno = code;
+  return failure;
+}
 
 std::string LastSystemError() {
   const int error = errno;
@@ -40,7 +75,7 @@ std::string LastSystemError() {
 #endif
 }
 
-FileKind KindOf(const NativePath& path, uint64_t* size, std::string* reason) {
+FileKind KindOf(const NativePath& path, uint64_t* size, FailureOut reason) {
   struct stat info;
   if (path.empty()) return FileKind::kMissing;
   if (!StatPath(path.c_str(), &info)) {
@@ -50,10 +85,10 @@ FileKind KindOf(const NativePath& path, uint64_t* size, std::string* reason) {
       return FileKind::kMissing;
     }
     if (error == ENOENT) {
-      Say(reason, "a link that leads nowhere");
+      reason.Set(PlainFailure(NativePath(), "a link that leads nowhere"));
     } else {
       errno = error;
-      Say(reason, LastSystemError());
+      reason.Set(SystemFailure(NativePath()));
     }
     return FileKind::kOther;
   }
@@ -62,29 +97,29 @@ FileKind KindOf(const NativePath& path, uint64_t* size, std::string* reason) {
     return FileKind::kRegular;
   }
   if (S_ISDIR(info.st_mode)) return FileKind::kFolder;
-  Say(reason, KindName(info.st_mode));
+  reason.Set(PlainFailure(NativePath(), KindName(info.st_mode)));
   return FileKind::kOther;
 }
 
-RegularFile::~RegularFile() {
-  if (fd_ >= 0) close(fd_);
-}
+RegularFile::~RegularFile() { CloseFile(file_); }
 
 // O_NONBLOCK keeps the open of a FIFO from waiting for a writer, O_NOCTTY a terminal from
 // becoming the process's; a device is opened (the type is known only then) but never read.
-bool RegularFile::Open(const NativePath& path, std::string* reason) {
-  if (fd_ >= 0) close(fd_);
+bool RegularFile::Open(const NativePath& path, FailureOut reason) {
+  CloseFile(file_);
   path_ = path;
-  fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd_ < 0) {
-    Say(reason, Because(path, LastSystemError()));
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  file_ = fd;
+  if (fd < 0) {
+    reason.Set(SystemFailure(path));
     return false;
   }
   struct stat info;
-  if (!StatOpenFile(fd_, &info) || !S_ISREG(info.st_mode) || info.st_size < 0) {
-    Say(reason, Because(path, S_ISREG(info.st_mode) ? LastSystemError() : KindName(info.st_mode)));
-    close(fd_);
-    fd_ = -1;
+  if (!StatOpenFile(fd, &info) || !S_ISREG(info.st_mode) || info.st_size < 0) {
+    reason.Set(S_ISREG(info.st_mode) ? SystemFailure(path)
+                                     : PlainFailure(path, KindName(info.st_mode)));
+    close(fd);
+    file_ = kNoFile;
     return false;
   }
   size_ = static_cast<uint64_t>(info.st_size);
@@ -92,14 +127,14 @@ bool RegularFile::Open(const NativePath& path, std::string* reason) {
 }
 
 bool RegularFile::ReadSome(uint64_t offset, char* bytes, uint64_t count, uint64_t* got,
-                           std::string* reason) {
+                           FailureOut reason) {
   // One request at most 1 GiB, which every system takes whole.
   const size_t chunk = count < 0x40000000u ? static_cast<size_t>(count) : 0x40000000u;
   while (true) {
-    const ssize_t read = pread(fd_, bytes, chunk, static_cast<off_t>(offset));
+    const ssize_t read = pread(Fd(file_), bytes, chunk, static_cast<off_t>(offset));
     if (read < 0 && errno == EINTR) continue;
     if (read < 0) {
-      Say(reason, Because(path_, LastSystemError()));
+      reason.Set(SystemFailure(path_));
       return false;
     }
     *got = static_cast<uint64_t>(read);
@@ -107,22 +142,22 @@ bool RegularFile::ReadSome(uint64_t offset, char* bytes, uint64_t count, uint64_
   }
 }
 
-bool MoveReplacing(const NativePath& from, const NativePath& to, std::string* reason) {
-  if (rename(from.c_str(), to.c_str()) != 0) {
-    Say(reason, Because(to, LastSystemError()));
+bool MoveReplacing(const NativePath& from, const NativePath& to, FailureOut reason) {
+  if (error_hook::Fails(error_hook::Point::kMove) || rename(from.c_str(), to.c_str()) != 0) {
+    reason.Set(SystemFailure(to));
     return false;
   }
   FlushFolder(FolderOf(to));
   return true;
 }
 
-bool RemoveFileAt(const NativePath& path, std::string* reason) {
+bool RemoveFileAt(const NativePath& path, FailureOut reason) {
   if (unlink(path.c_str()) == 0 || errno == ENOENT) return true;
-  Say(reason, Because(path, LastSystemError()));
+  reason.Set(SystemFailure(path));
   return false;
 }
 
-bool CreateFoldersFor(const NativePath& path, std::string* reason) {
+bool CreateFoldersFor(const NativePath& path, FailureOut reason) {
   NativePath folder = FolderOf(path);
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   if (folder.empty() || folder == "/") return true;
@@ -133,7 +168,8 @@ bool CreateFoldersFor(const NativePath& path, std::string* reason) {
       (errno == EEXIST && KindOf(folder) == FileKind::kFolder)) {
     return true;
   }
-  Say(reason, Because(folder, kind == FileKind::kMissing ? LastSystemError() : "not a folder"));
+  reason.Set(kind == FileKind::kMissing ? SystemFailure(folder)
+                                        : PlainFailure(folder, "not a folder"));
   return false;
 }
 
@@ -176,18 +212,133 @@ bool ChangedSinceWritten(const NativePath& path, const NativePath& since) {
   return changed.st_ctim.tv_nsec >= written.st_mtim.tv_nsec;
 }
 
-std::string WhyNotReplaceable(const NativePath& path) {
+bool Replaceable(const NativePath& path, IoFailure* against) {
   struct stat info;
   if (!StatPath(path.c_str(), &info)) {
-    return errno == ENOENT ? std::string() : LastSystemError();
+    if (errno == ENOENT) return true;
+    *against = SystemFailure(path);
+    return false;
   }
-  if (!S_ISREG(info.st_mode)) return KindName(info.st_mode);
+  if (!S_ISREG(info.st_mode)) {
+    *against = PlainFailure(path, KindName(info.st_mode));
+    return false;
+  }
   // Another writer of the set may remove it meanwhile: a file gone is nothing against it.
-  const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return errno == ENOENT ? std::string() : LastSystemError();
+  const int fd = error_hook::Fails(error_hook::Point::kProbe)
+                     ? -1
+                     : open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT) return true;
+    *against = SystemFailure(path);
+    return false;
+  }
   const bool regular = StatOpenFile(fd, &info) && S_ISREG(info.st_mode);
   close(fd);
-  return regular ? std::string() : std::string("not a regular file");
+  if (!regular) *against = PlainFailure(path, "not a regular file");
+  return regular;
+}
+
+// The open file's part, for the classes that hold a FileHandle (file_handle.h).
+
+FileHandle CreateNewFile(const NativePath& path, bool* taken, FailureOut failure) {
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  *taken = fd < 0 && errno == EEXIST;
+  if (fd < 0 && !*taken) failure.Set(SystemFailure(path));
+  return fd < 0 ? kNoFile : fd;
+}
+
+FileHandle OpenOrCreateFile(const NativePath& path, bool* retry, FailureOut failure) {
+  *retry = false;
+  const int fd =
+      open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
+  if (fd < 0) {
+    failure.Set(SystemFailure(path));
+    return kNoFile;
+  }
+  // The open file's type, not the name's: the name may be gone already (its holder released).
+  struct stat info;
+  if (!StatOpenFile(fd, &info) || !S_ISREG(info.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    failure.Set(SystemFailure(path));
+    return kNoFile;
+  }
+  return fd;
+}
+
+bool WriteAllTo(FileHandle file, const char* bytes, unsigned int count, const NativePath& path,
+                FailureOut failure) {
+  while (count > 0) {
+    const unsigned int chunk = count < 0x40000000u ? count : 0x40000000u;
+    const ssize_t written =
+        error_hook::Fails(error_hook::Point::kWrite) ? -1 : write(Fd(file), bytes, chunk);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      failure.Set(SystemFailure(path));
+      return false;
+    }
+    bytes += written;
+    count -= static_cast<unsigned int>(written);
+  }
+  return true;
+}
+
+bool WriteHoleTo(FileHandle file, unsigned int count, const NativePath& path, FailureOut failure) {
+  if (lseek(Fd(file), static_cast<off_t>(count) - 1, SEEK_CUR) < 0) {
+    failure.Set(SystemFailure(path));
+    return false;
+  }
+  return WriteAllTo(file, "", 1, path, failure);
+}
+
+// No bytes through this process, a clone where the file system shares blocks.
+bool KernelCopy(FileHandle from, FileHandle to, uint64_t size, bool* fallBack,
+                const NativePath& path, FailureOut failure) {
+  *fallBack = false;
+  bool started = false;
+  loff_t offset = 0;
+  while (static_cast<uint64_t>(offset) < size) {
+    const uint64_t left = size - static_cast<uint64_t>(offset);
+    const size_t chunk = left < 0x40000000u ? static_cast<size_t>(left) : 0x40000000u;
+    const ssize_t copied = error_hook::Fails(error_hook::Point::kWrite)
+                               ? -1
+                               : copy_file_range(Fd(from), &offset, Fd(to), nullptr, chunk, 0);
+    if (copied < 0 && errno == EINTR) continue;
+    if (copied < 0) {
+      // Only a copy that moved no byte yet falls back: the file position is still where it was.
+      const int error = errno;
+      *fallBack = !started && (error == EXDEV || error == ENOSYS || error == EINVAL ||
+                               error == EOPNOTSUPP || error == EBADF);
+      if (!*fallBack) failure.Set(SystemFailure(path));
+      return false;
+    }
+    if (copied == 0) break;  // the source got shorter
+    started = true;
+  }
+  return true;
+}
+
+bool FlushFile(FileHandle file, const NativePath& path, FailureOut failure) {
+  if (error_hook::Fails(error_hook::Point::kFlush) || fsync(Fd(file)) != 0) {
+    failure.Set(SystemFailure(path));
+    return false;
+  }
+  return true;
+}
+
+void CloseFile(FileHandle file) {
+  if (file >= 0) close(Fd(file));
+}
+
+unsigned long ProcessNumber() { return static_cast<unsigned long>(getpid()); }
+
+// The kernel's thread id, through the system call: glibc has gettid only since 2.30.
+unsigned long ThreadNumber() {
+#if defined(__linux__)
+  return static_cast<unsigned long>(syscall(SYS_gettid));
+#else
+  return 0;
+#endif
 }
 
 }  // namespace vantrel

@@ -7,8 +7,10 @@
 #include "base/utf.h"
 #include "io/file_lock.h"
 #include "io/file_ops.h"
+#include "io/error_hook.h"
+#include "io/file_handle.h"
 #include "io/flush_hook.h"
-#include "io/reason.h"
+#include "io/temp_file.h"
 
 namespace vantrel {
 
@@ -27,7 +29,31 @@ bool NotFound(DWORD error) {
 // refuses the move while a handle that does not share deletion is open, Wine while any is.
 constexpr unsigned kMoveWaitMilliseconds = 2000;
 
+HANDLE H(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
 }  // namespace
+
+IoFailureKind KindOfSystemError(long code) {
+  switch (code) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return IoFailureKind::kDiskFull;
+    case ERROR_ACCESS_DENIED: return IoFailureKind::kPermissionDenied;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return IoFailureKind::kBusy;
+    default: return IoFailureKind::kOther;
+  }
+}
+
+IoFailure SystemFailure(const NativePath& path) {
+  const DWORD code = GetLastError();
+  IoFailure failure;
+  failure.path = path;
+  failure.why = LastSystemError();
+  failure.code = static_cast<long>(code);
+  failure.kind = KindOfSystemError(failure.code);
+  SetLastError(code);
+  return failure;
+}
 
 std::string LastSystemError() {
   const DWORD error = GetLastError();
@@ -46,10 +72,10 @@ std::string LastSystemError() {
   return Utf8FromUtf16(words);
 }
 
-FileKind KindOf(const NativePath& path, uint64_t* size, std::string* reason) {
+FileKind KindOf(const NativePath& path, uint64_t* size, FailureOut reason) {
   if (path.empty()) return FileKind::kMissing;
   if (IsDevicePath(path)) {
-    Say(reason, "a device");
+    reason.Set(PlainFailure(NativePath(), "a device"));
     return FileKind::kOther;
   }
   // Opened for its attributes only, through links; a folder opens with backup semantics.
@@ -60,19 +86,19 @@ FileKind KindOf(const NativePath& path, uint64_t* size, std::string* reason) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (NotFound(error) && attributes == INVALID_FILE_ATTRIBUTES) return FileKind::kMissing;
     if (NotFound(error) && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-      Say(reason, "a link that leads nowhere");
+      reason.Set(PlainFailure(NativePath(), "a link that leads nowhere"));
     } else {
       SetLastError(error);
-      Say(reason, LastSystemError());
+      reason.Set(SystemFailure(NativePath()));
     }
     return FileKind::kOther;
   }
   FileKind kind = FileKind::kOther;
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileType(file) != FILE_TYPE_DISK) {
-    Say(reason, "a device");
+    reason.Set(PlainFailure(NativePath(), "a device"));
   } else if (!GetFileInformationByHandle(file, &info)) {
-    Say(reason, LastSystemError());
+    reason.Set(SystemFailure(NativePath()));
   } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     kind = FileKind::kFolder;
   } else {
@@ -85,15 +111,13 @@ FileKind KindOf(const NativePath& path, uint64_t* size, std::string* reason) {
   return kind;
 }
 
-RegularFile::~RegularFile() {
-  if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-}
+RegularFile::~RegularFile() { CloseFile(file_); }
 
 // Only a file on disk has a size and bytes to read; a pipe, a console or a device has neither,
 // and a folder does not open without backup semantics.
-bool RegularFile::Open(const NativePath& path, std::string* reason) {
-  if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  handle_ = INVALID_HANDLE_VALUE;
+bool RegularFile::Open(const NativePath& path, FailureOut reason) {
+  CloseFile(file_);
+  file_ = kNoFile;
   path_ = path;
   const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -103,7 +127,7 @@ bool RegularFile::Open(const NativePath& path, std::string* reason) {
     const bool folder =
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     SetLastError(error);
-    Say(reason, Because(path, folder ? std::string("a folder") : LastSystemError()));
+    reason.Set(folder ? PlainFailure(path, "a folder") : SystemFailure(path));
     return false;
   }
   BY_HANDLE_FILE_INFORMATION info;
@@ -111,29 +135,29 @@ bool RegularFile::Open(const NativePath& path, std::string* reason) {
   if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !GetFileSizeEx(file, &size) ||
       size.QuadPart < 0) {
-    Say(reason,
-        Because(path, GetFileType(file) != FILE_TYPE_DISK ? "a device" : "not a regular file"));
+    reason.Set(PlainFailure(
+        path, GetFileType(file) != FILE_TYPE_DISK ? "a device" : "not a regular file"));
     CloseHandle(file);
     return false;
   }
-  handle_ = file;
+  file_ = reinterpret_cast<FileHandle>(file);
   size_ = static_cast<uint64_t>(size.QuadPart);
   return true;
 }
 
 bool RegularFile::ReadSome(uint64_t offset, char* bytes, uint64_t count, uint64_t* got,
-                           std::string* reason) {
+                           FailureOut reason) {
   const DWORD chunk = count < 0x40000000u ? static_cast<DWORD>(count) : 0x40000000u;
   OVERLAPPED at = {};
   at.Offset = static_cast<DWORD>(offset);
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
   DWORD read = 0;
-  if (!ReadFile(handle_, bytes, chunk, &read, &at)) {
+  if (!ReadFile(H(file_), bytes, chunk, &read, &at)) {
     if (GetLastError() == ERROR_HANDLE_EOF) {
       *got = 0;
       return true;
     }
-    Say(reason, Because(path_, LastSystemError()));
+    reason.Set(SystemFailure(path_));
     return false;
   }
   *got = read;
@@ -141,18 +165,20 @@ bool RegularFile::ReadSome(uint64_t offset, char* bytes, uint64_t count, uint64_
 }
 
 // MOVEFILE_WRITE_THROUGH returns only when the move is on disk.
-bool MoveReplacing(const NativePath& from, const NativePath& to, std::string* reason) {
+bool MoveReplacing(const NativePath& from, const NativePath& to, FailureOut reason) {
   const uint64_t deadline = NowMilliseconds() + kMoveWaitMilliseconds;
   unsigned pause = 1;
   while (true) {
     const DWORD through = flush_hook::Flushes() ? MOVEFILE_WRITE_THROUGH : 0;
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | through)) {
+    if (!error_hook::Fails(error_hook::Point::kMove) &&
+        MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | through)) {
       return true;
     }
     const DWORD error = GetLastError();
     if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
         NowMilliseconds() >= deadline) {
-      Say(reason, Because(to, LastSystemError()));
+      SetLastError(error);
+      reason.Set(SystemFailure(to));
       return false;
     }
     PauseMilliseconds(pause);
@@ -160,13 +186,13 @@ bool MoveReplacing(const NativePath& from, const NativePath& to, std::string* re
   }
 }
 
-bool RemoveFileAt(const NativePath& path, std::string* reason) {
+bool RemoveFileAt(const NativePath& path, FailureOut reason) {
   if (DeleteFileW(path.c_str()) || NotFound(GetLastError())) return true;
-  Say(reason, Because(path, LastSystemError()));
+  reason.Set(SystemFailure(path));
   return false;
 }
 
-bool CreateFoldersFor(const NativePath& path, std::string* reason) {
+bool CreateFoldersFor(const NativePath& path, FailureOut reason) {
   NativePath folder = FolderOf(path);
   while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
   if (folder.empty()) return true;
@@ -175,7 +201,7 @@ bool CreateFoldersFor(const NativePath& path, std::string* reason) {
   // A root ("C:", "\\?\C:", "\\server\share") is there or not; it is never made.
   const NativePath above = FolderOf(folder);
   if (above.empty() || folder.back() == L':' || above == L"\\\\?\\" || above == L"\\\\") {
-    Say(reason, Because(folder, "no such folder"));
+    reason.Set(PlainFailure(folder, "no such folder"));
     return false;
   }
   if (kind == FileKind::kMissing && !CreateFoldersFor(folder, reason)) return false;
@@ -183,7 +209,8 @@ bool CreateFoldersFor(const NativePath& path, std::string* reason) {
       (GetLastError() == ERROR_ALREADY_EXISTS && KindOf(folder) == FileKind::kFolder)) {
     return true;
   }
-  Say(reason, Because(folder, kind == FileKind::kMissing ? LastSystemError() : "not a folder"));
+  reason.Set(kind == FileKind::kMissing ? SystemFailure(folder)
+                                        : PlainFailure(folder, "not a folder"));
   return false;
 }
 
@@ -234,21 +261,112 @@ bool ChangedSinceWritten(const NativePath&, const NativePath&) { return true; }
 
 // The probe shares every access, so that it never stops another writer's move over the same
 // target; it neither truncates nor changes the file.
-std::string WhyNotReplaceable(const NativePath& path) {
-  std::string why;
+bool Replaceable(const NativePath& path, IoFailure* against) {
+  IoFailure why;
   const FileKind kind = KindOf(path, nullptr, &why);
-  if (kind == FileKind::kMissing) return std::string();
-  if (kind == FileKind::kFolder) return "a folder";
-  if (kind == FileKind::kOther) return why;
+  if (kind == FileKind::kMissing) return true;
+  if (kind != FileKind::kRegular) {
+    *against = kind == FileKind::kFolder ? PlainFailure(path, "a folder") : why;
+    against->path = path;
+    return false;
+  }
   // Another writer of the set may remove it meanwhile: a file gone is nothing against it.
-  const HANDLE probe = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE probe = error_hook::Fails(error_hook::Point::kProbe)
+                           ? INVALID_HANDLE_VALUE
+                           : CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (probe == INVALID_HANDLE_VALUE) {
-    return NotFound(GetLastError()) ? std::string() : LastSystemError();
+    if (NotFound(GetLastError())) return true;
+    *against = SystemFailure(path);
+    return false;
   }
   CloseHandle(probe);
-  return std::string();
+  return true;
 }
+
+// The open file's part, for the classes that hold a FileHandle (file_handle.h).
+
+// Shares every access (temp_file.cpp says why); FILE_FLAG_OPEN_REPARSE_POINT: a link that took
+// the name is never followed.
+FileHandle CreateNewFile(const NativePath& path, bool* taken, FailureOut failure) {
+  const HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll, nullptr,
+                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file != INVALID_HANDLE_VALUE) return reinterpret_cast<FileHandle>(file);
+  const DWORD error = GetLastError();
+  *taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+  if (!*taken) failure.Set(SystemFailure(path));
+  return kNoFile;
+}
+
+FileHandle OpenOrCreateFile(const NativePath& path, bool* retry, FailureOut failure) {
+  *retry = false;
+  const HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll, nullptr,
+                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    *retry = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+    failure.Set(SystemFailure(path));
+    return kNoFile;
+  }
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    SetLastError(ERROR_INVALID_FUNCTION);
+    failure.Set(SystemFailure(path));
+    return kNoFile;
+  }
+  return reinterpret_cast<FileHandle>(file);
+}
+
+bool WriteAllTo(FileHandle file, const char* bytes, unsigned int count, const NativePath& path,
+                FailureOut failure) {
+  while (count > 0) {
+    const DWORD chunk = count < 0x40000000u ? count : 0x40000000u;
+    DWORD written = 0;
+    if (error_hook::Fails(error_hook::Point::kWrite) ||
+        !WriteFile(H(file), bytes, chunk, &written, nullptr) || written == 0) {
+      failure.Set(SystemFailure(path));
+      return false;
+    }
+    bytes += written;
+    count -= written;
+  }
+  return true;
+}
+
+// The file is not marked sparse: the skipped bytes are a hole where the file system makes one
+// (under Wine, on the Linux file system beneath).
+bool WriteHoleTo(FileHandle file, unsigned int count, const NativePath& path, FailureOut failure) {
+  LARGE_INTEGER distance;
+  distance.QuadPart = static_cast<LONGLONG>(count) - 1;
+  if (SetFilePointerEx(H(file), distance, nullptr, FILE_CURRENT) == 0) {
+    failure.Set(SystemFailure(path));
+    return false;
+  }
+  return WriteAllTo(file, "", 1, path, failure);
+}
+
+// Windows has no kernel copy between two open files: the caller copies.
+bool KernelCopy(FileHandle, FileHandle, uint64_t, bool* fallBack, const NativePath&, FailureOut) {
+  *fallBack = true;
+  return false;
+}
+
+bool FlushFile(FileHandle file, const NativePath& path, FailureOut failure) {
+  if (error_hook::Fails(error_hook::Point::kFlush) || FlushFileBuffers(H(file)) == 0) {
+    failure.Set(SystemFailure(path));
+    return false;
+  }
+  return true;
+}
+
+void CloseFile(FileHandle file) {
+  if (file != kNoFile) CloseHandle(H(file));
+}
+
+unsigned long ProcessNumber() { return GetCurrentProcessId(); }
+unsigned long ThreadNumber() { return GetCurrentThreadId(); }
 
 }  // namespace vantrel
 

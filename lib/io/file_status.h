@@ -1,9 +1,8 @@
 // A file's status on Linux and other POSIX systems: stat, lstat and fstat, for lib/io's files.
-// Each returns true, or false with errno set as the call it stands for sets it.
+// Each returns true, or false with errno set as the call it stands for sets it. Included only by
+// the POSIX files of io/ (file_status_posix.cpp defines them there alone).
 #ifndef VANTREL_IO_FILE_STATUS_H
 #define VANTREL_IO_FILE_STATUS_H
-
-#if !defined(_WIN32)
 
 #include <sys/stat.h>
 
@@ -17,7 +16,5 @@ bool StatName(const char* path, struct stat* info);
 bool StatOpenFile(int fd, struct stat* info);
 
 }  // namespace vantrel
-
-#endif
 
 #endif

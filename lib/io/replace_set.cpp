@@ -4,7 +4,6 @@
 #include <stdint.h>
 
 #include "io/file_ops.h"
-#include "io/file_status.h"
 #include "io/intent_record.h"
 #include "io/stem_lock.h"
 #include "io/step_hook.h"
@@ -16,6 +15,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "io/file_status.h"
 #endif
 
 namespace vantrel {
@@ -24,10 +25,11 @@ namespace {
 
 // Writes the record: a temporary of its own, flushed and moved into place (durably).
 bool WriteRecord(const NativePath& folder, const NativePath& stem,
-                 const std::vector<RecordStep>& steps, std::string* reason) {
+                 const std::vector<RecordStep>& steps, FailureOut reason) {
   std::string text;
   if (!FormatRecord(steps, &text)) {
-    *reason = "a file name of the set cannot be written in its record";
+    reason.Set(
+        PlainFailure(NativePath(), "a file name of the set cannot be written in its record"));
     return false;
   }
   TempFile record;
@@ -38,7 +40,7 @@ bool WriteRecord(const NativePath& folder, const NativePath& stem,
   return written;
 }
 
-bool RemoveRecord(const NativePath& folder, const NativePath& stem, std::string* reason) {
+bool RemoveRecord(const NativePath& folder, const NativePath& stem, FailureOut reason) {
   if (!RemoveFileAt(folder + RecordNameOf(stem), reason)) return false;
   FlushFolder(folder);
   return true;
@@ -46,11 +48,11 @@ bool RemoveRecord(const NativePath& folder, const NativePath& stem, std::string*
 
 // One step taken from a record: a move only while its temporary is there (and a file: a
 // temporary of another kind is never moved into the set).
-bool DoRecordStep(const NativePath& folder, const RecordStep& step, std::string* reason) {
+bool DoRecordStep(const NativePath& folder, const RecordStep& step, FailureOut reason) {
   if (step.from.empty()) return RemoveFileAt(folder + step.to, reason);
   const std::string odd = WhyNotASetFile(folder + step.from);
   if (!odd.empty()) {
-    *reason = odd;
+    reason.Set(PlainFailure(NativePath(), odd));
     return false;
   }
   if (KindOf(folder + step.from) == FileKind::kMissing) return true;
@@ -185,7 +187,7 @@ NativePath LinkAsTemporary(const NativePath& source, const NativePath& target) {
   return NativePath();
 }
 
-bool MakeBackup(const NativePath& source, Backup* backup, std::string* reason) {
+bool MakeBackup(const NativePath& source, Backup* backup, FailureOut reason) {
   const NativePath target = Append(source, ".bak");
   backup->link = LinkAsTemporary(source, target);
   if (!backup->link.empty()) return true;
@@ -211,13 +213,13 @@ struct OwnStep {
 
 // A temporary that was moved is closed at once: on Windows a file that a handle holds open
 // cannot be replaced, under Wine whatever its sharing, and the next writer may come at once.
-bool MoveAndClose(TempFile* file, std::string* reason) {
+bool MoveAndClose(TempFile* file, FailureOut reason) {
   if (!file->MoveOverTarget(reason)) return false;
   file->Close();
   return true;
 }
 
-bool DoOwnStep(const NativePath& folder, OwnStep* own, std::string* reason) {
+bool DoOwnStep(const NativePath& folder, OwnStep* own, FailureOut reason) {
   if (own->file != nullptr) return MoveAndClose(own->file, reason);
   if (own->backup != nullptr && own->backup->link.empty()) {
     return MoveAndClose(&own->backup->copy, reason);
@@ -267,6 +269,14 @@ bool OtherFileThere(const SetReplacement& set, NativePath* found) {
   return false;
 }
 
+// A failure of the system's (or io's own) behind the result: its words, and it whole.
+ReplaceResult& Failed(ReplaceResult* result, ReplaceFailure failure, const IoFailure& cause) {
+  result->failure = failure;
+  result->reason = Describe(cause);
+  result->cause = cause;
+  return *result;
+}
+
 ReplaceResult Refused(ReplaceFailure failure, const std::string& reason,
                       const NativePath& file = NativePath()) {
   ReplaceResult result;
@@ -294,11 +304,11 @@ ReplaceResult ReplaceSet(const SetReplacement& set, unsigned waitMilliseconds) {
   }
   StemLock lock;
   bool busy = false;
-  if (!lock.Acquire(set.folder, set.stem, waitMilliseconds, &busy, &result.reason)) {
+  IoFailure cause;
+  if (!lock.Acquire(set.folder, set.stem, waitMilliseconds, &busy, &cause)) {
     const std::string odd = WhyNotASetFile(set.folder + LockNameOf(set.stem));
     if (!odd.empty()) return Refused(ReplaceFailure::kSetFile, odd, LockNameOf(set.stem));
-    result.failure = busy ? ReplaceFailure::kBusy : ReplaceFailure::kLock;
-    return result;
+    return Failed(&result, busy ? ReplaceFailure::kBusy : ReplaceFailure::kLock, cause);
   }
   step_hook::Reached("lock taken");
   NativePath odd;
@@ -350,10 +360,9 @@ ReplaceResult ReplaceSet(const SetReplacement& set, unsigned waitMilliseconds) {
     for (const NativePath& path : replaced) {
       if (KindOf(path) != FileKind::kRegular) continue;
       backups.emplace_back();
-      if (!MakeBackup(path, &backups.back(), &result.reason)) {
+      if (!MakeBackup(path, &backups.back(), &cause)) {
         DiscardBackups(&backups);
-        result.failure = ReplaceFailure::kRecord;
-        return result;
+        return Failed(&result, ReplaceFailure::kRecord, cause);
       }
       OwnStep own;
       own.step = {backups.back().Name(), Append(NameOf(path), ".bak")};
@@ -375,10 +384,9 @@ ReplaceResult ReplaceSet(const SetReplacement& set, unsigned waitMilliseconds) {
   }
   std::vector<RecordStep> record;
   for (const OwnStep& own : steps) record.push_back(own.step);
-  if (!WriteRecord(set.folder, set.stem, record, &result.reason)) {
+  if (!WriteRecord(set.folder, set.stem, record, &cause)) {
     DiscardBackups(&backups);
-    result.failure = ReplaceFailure::kRecord;
-    return result;
+    return Failed(&result, ReplaceFailure::kRecord, cause);
   }
   step_hook::Reached("record written");
 
@@ -388,15 +396,15 @@ ReplaceResult ReplaceSet(const SetReplacement& set, unsigned waitMilliseconds) {
   bool failed = false;
   for (size_t i = 0; i < steps.size(); ++i) {
     OwnStep& own = steps[i];
-    std::string reason;
-    own.done = DoOwnStep(set.folder, &own, &reason);
+    IoFailure stepFailure;
+    own.done = DoOwnStep(set.folder, &own, &stepFailure);
     step_hook::Reached("step done");
     if (own.done) {
       result.partly = true;
       continue;
     }
     result.failure = ReplaceFailure::kStep;
-    if (!failed) result.reason = reason;
+    if (!failed) Failed(&result, ReplaceFailure::kStep, stepFailure);
     failed = true;
     if (i == 0) {
       std::string ignored;

@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "io/failure.h"
 #include "io/native_path.h"
 #include "io/temp_file.h"
 
@@ -84,6 +85,7 @@ enum class ReplaceFailure {
 struct ReplaceResult {
   ReplaceFailure failure = ReplaceFailure::kNone;
   std::string reason;    // the system's words, with the file concerned
+  IoFailure cause;       // kLock, kRecord, kStep: the failure reason words (its code and kind)
   NativePath file;       // kOtherFile, kSetFile: the file's name in the folder
   bool partly = false;   // kStep: some steps were done: the set is unfinished until finished
   bool damaged = false;  // kUnfinished: the record cannot be read (and steps of it were done)

@@ -11,56 +11,10 @@
 
 #include "io/file_lock.h"
 #include "io/file_ops.h"
-#include "io/file_status.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace vantrel {
 
 namespace {
-
-// Opens the lock file, creating it when it is not there; NoFile() with the reason in the
-// system's error state when it cannot be opened, *retry when another holder's removal is in
-// the way.
-FileHandle OpenOrCreate(const NativePath& path, bool* retry) {
-  *retry = false;
-#if defined(_WIN32)
-  const HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    *retry = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
-    return NoFile();
-  }
-  if (GetFileType(file) != FILE_TYPE_DISK) {
-    CloseHandle(file);
-    SetLastError(ERROR_INVALID_FUNCTION);
-    return NoFile();
-  }
-  return file;
-#else
-  const int fd =
-      open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
-  if (fd < 0) return NoFile();
-  // The open file's type, not the name's: the name may be gone already (its holder released).
-  struct stat info;
-  if (!StatOpenFile(fd, &info) || !S_ISREG(info.st_mode)) {
-    close(fd);
-    errno = EINVAL;
-    return NoFile();
-  }
-  return fd;
-#endif
-}
 
 // The lock through its gate (file_lock.h): the gate first, exclusively for a writer, shared for
 // a reader, then the lock itself, then the gate is given up. A writer waiting for readers to
@@ -83,13 +37,7 @@ constexpr unsigned kLateAttempts = 100;
 
 StemLock::~StemLock() { Release(); }
 
-bool StemLock::held() const {
-#if defined(_WIN32)
-  return handle_ != nullptr;
-#else
-  return fd_ >= 0;
-#endif
-}
+bool StemLock::held() const { return file_ != kNoFile; }
 
 std::string WhyNotASetFile(const NativePath& path) {
   const std::string what = NotAPlainFile(path);
@@ -99,23 +47,23 @@ std::string WhyNotASetFile(const NativePath& path) {
 }
 
 bool StemLock::Acquire(const NativePath& folder, const NativePath& stem, unsigned waitMilliseconds,
-                       bool* busy, std::string* reason) {
+                       bool* busy, FailureOut reason) {
   return Take(folder, stem, false, waitMilliseconds, busy, reason);
 }
 
 bool StemLock::AcquireShared(const NativePath& folder, const NativePath& stem,
-                             unsigned waitMilliseconds, bool* busy, std::string* reason) {
+                             unsigned waitMilliseconds, bool* busy, FailureOut reason) {
   return Take(folder, stem, true, waitMilliseconds, busy, reason);
 }
 
 bool StemLock::Take(const NativePath& folder, const NativePath& stem, bool shared,
-                    unsigned waitMilliseconds, bool* busy, std::string* reason) {
+                    unsigned waitMilliseconds, bool* busy, FailureOut reason) {
   Release();
   if (busy != nullptr) *busy = false;
   const NativePath path = Append(folder + stem, ".vlock");
   const std::string wrong = WhyNotASetFile(path);
   if (!wrong.empty()) {
-    if (reason != nullptr) *reason = wrong;
+    reason.Set(PlainFailure(NativePath(), wrong));
     return false;
   }
   const uint64_t deadline = NowMilliseconds() + waitMilliseconds;
@@ -124,12 +72,12 @@ bool StemLock::Take(const NativePath& folder, const NativePath& stem, bool share
     const uint64_t now = NowMilliseconds();
     const unsigned left = now < deadline ? static_cast<unsigned>(deadline - now) : 0;
     bool retry = false;
-    const FileHandle file = OpenOrCreate(path, &retry);
-    if (file == NoFile()) {
+    IoFailure failure;
+    const FileHandle file = OpenOrCreateFile(path, &retry, &failure);
+    if (file == kNoFile) {
       if (!retry || left == 0) {
-        const std::string error = LastSystemError();
         const std::string kind = WhyNotASetFile(path);
-        if (reason != nullptr) *reason = !kind.empty() ? kind : Utf8FromNative(path) + ": " + error;
+        reason.Set(!kind.empty() ? PlainFailure(NativePath(), kind) : failure);
         return false;
       }
       PauseMilliseconds(pause);
@@ -140,23 +88,19 @@ bool StemLock::Take(const NativePath& folder, const NativePath& stem, bool share
     if (state == LockState::kHeld) {
       CloseFile(file);
       if (busy != nullptr) *busy = true;
-      if (reason != nullptr) *reason = Utf8FromNative(path) + ": held by another writer";
+      reason.Set(PlainFailure(path, "held by another writer"));
       return false;
     }
     // A file system that takes no lock leaves the set unguarded, as it was before locks.
     if (StillNamedBy(file, path)) {
-#if defined(_WIN32)
-      handle_ = file;
-#else
-      fd_ = file;
-#endif
+      file_ = file;
       path_ = path;
       shared_ = shared;
       return true;
     }
     CloseFile(file);  // the holder before removed it: the name's file now is tried
     if (NowMilliseconds() >= deadline && ++late > kLateAttempts) {
-      if (reason != nullptr) *reason = Utf8FromNative(path) + ": removed each time it was locked";
+      reason.Set(PlainFailure(path, "removed each time it was locked"));
       return false;
     }
   }
@@ -168,13 +112,8 @@ bool StemLock::Take(const NativePath& folder, const NativePath& stem, bool share
 // done).
 void StemLock::Release() {
   if (!held()) return;
-#if defined(_WIN32)
-  const FileHandle file = handle_;
-  handle_ = nullptr;
-#else
-  const FileHandle file = fd_;
-  fd_ = -1;
-#endif
+  const FileHandle file = file_;
+  file_ = kNoFile;
   bool alone = true;
   if (shared_) {
     UnlockByte(file, kLockOffset);

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "io/failure.h"
+#include "io/file_handle.h"
 #include "io/native_path.h"
 
 namespace vantrel {
@@ -24,27 +26,23 @@ class StemLock {
   // Takes the lock of the set named stem in folder, waiting up to waitMilliseconds for another
   // holder. False with a reason when it is still held then (*busy true) or cannot be created.
   bool Acquire(const NativePath& folder, const NativePath& stem, unsigned waitMilliseconds,
-               bool* busy, std::string* reason);
+               bool* busy, FailureOut reason);
   // Takes it shared, as a reader of the set: any number of readers at once, and no writer
   // while one reads. False as Acquire; also when the lock file cannot be created (a folder that
   // takes no new file, where no writer can take the lock either).
   bool AcquireShared(const NativePath& folder, const NativePath& stem, unsigned waitMilliseconds,
-                     bool* busy, std::string* reason);
+                     bool* busy, FailureOut reason);
   // Gives the lock up; the last holder removes the lock file.
   void Release();
   bool held() const;
 
  private:
-#if defined(_WIN32)
-  void* handle_ = nullptr;
-#else
-  int fd_ = -1;
-#endif
+  FileHandle file_ = kNoFile;
   NativePath path_;
   bool shared_ = false;
 
   bool Take(const NativePath& folder, const NativePath& stem, bool shared,
-            unsigned waitMilliseconds, bool* busy, std::string* reason);
+            unsigned waitMilliseconds, bool* busy, FailureOut reason);
 };
 
 // Why the set's lock, record or a temporary stands in the way as something else than a file

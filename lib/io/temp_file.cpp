@@ -21,22 +21,8 @@
 #include "io/file_lock.h"
 #include "io/file_ops.h"
 #include "io/flush_hook.h"
-#include "io/reason.h"
 #include "io/size_hook.h"
 #include "io/temp_name.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
-#if defined(__linux__)
-#include <sys/syscall.h>
-#endif
 
 namespace vantrel {
 
@@ -106,100 +92,7 @@ void SweepOne(const NativePath& path) {
   CloseFile(file);
 }
 
-#if defined(_WIN32)
-
-// Shares every access (the header says why); FILE_FLAG_OPEN_REPARSE_POINT: a link that took
-// the name is never followed.
-HANDLE CreateNew(const NativePath& path) {
-  return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-}
-
-bool NameTaken() {
-  const DWORD error = GetLastError();
-  return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
-}
-
-bool WriteAll(HANDLE file, const char* bytes, unsigned int count) {
-  while (count > 0) {
-    const DWORD chunk = count < 0x40000000u ? count : 0x40000000u;
-    DWORD written = 0;
-    if (!WriteFile(file, bytes, chunk, &written, nullptr) || written == 0) return false;
-    bytes += written;
-    count -= written;
-  }
-  return true;
-}
-
-// count zero bytes as a hole: all but the last skipped, so that the file grows by count. The
-// file is not marked sparse: the skipped bytes are a hole where the file system makes one
-// (under Wine, on the Linux file system beneath).
-bool WriteHole(HANDLE file, unsigned int count) {
-  LARGE_INTEGER distance;
-  distance.QuadPart = static_cast<LONGLONG>(count) - 1;
-  return SetFilePointerEx(file, distance, nullptr, FILE_CURRENT) != 0 && WriteAll(file, "", 1);
-}
-
-#else
-
-int CreateNew(const NativePath& path) {
-  return open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-}
-
-bool NameTaken() { return errno == EEXIST; }
-
-bool WriteAll(int fd, const char* bytes, unsigned int count) {
-  while (count > 0) {
-    const unsigned int chunk = count < 0x40000000u ? count : 0x40000000u;
-    const ssize_t written = write(fd, bytes, chunk);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    count -= static_cast<unsigned int>(written);
-  }
-  return true;
-}
-
-// count zero bytes as a hole: all but the last skipped, so that the file grows by count.
-bool WriteHole(int fd, unsigned int count) {
-  return lseek(fd, static_cast<off_t>(count) - 1, SEEK_CUR) >= 0 && WriteAll(fd, "", 1);
-}
-
-// The kernel's copy (no bytes through this process, a clone where the file system shares
-// blocks); false with errno when it cannot copy between these files at all.
-bool KernelCopy(int from, int to, uint64_t size, bool* started) {
-  loff_t offset = 0;
-  while (static_cast<uint64_t>(offset) < size) {
-    const uint64_t left = size - static_cast<uint64_t>(offset);
-    const size_t chunk = left < 0x40000000u ? static_cast<size_t>(left) : 0x40000000u;
-    const ssize_t copied = copy_file_range(from, &offset, to, nullptr, chunk, 0);
-    if (copied < 0 && errno == EINTR) continue;
-    if (copied < 0) return false;
-    if (copied == 0) break;  // the source got shorter
-    *started = true;
-  }
-  return true;
-}
-
-#endif
-
 }  // namespace
-
-#if defined(_WIN32)
-unsigned long ProcessNumber() { return GetCurrentProcessId(); }
-unsigned long ThreadNumber() { return GetCurrentThreadId(); }
-#else
-unsigned long ProcessNumber() { return static_cast<unsigned long>(getpid()); }
-// The kernel's thread id, through the system call: glibc has gettid only since 2.30.
-unsigned long ThreadNumber() {
-#if defined(__linux__)
-  return static_cast<unsigned long>(syscall(SYS_gettid));
-#else
-  return 0;
-#endif
-}
-#endif
 
 TempFile::~TempFile() { Close(); }
 
@@ -208,13 +101,8 @@ TempFile::TempFile(TempFile&& other) noexcept { *this = std::move(other); }
 TempFile& TempFile::operator=(TempFile&& other) noexcept {
   if (this == &other) return *this;
   Close();
-#if defined(_WIN32)
-  handle_ = other.handle_;
-  other.handle_ = nullptr;
-#else
-  fd_ = other.fd_;
-  other.fd_ = -1;
-#endif
+  file_ = other.file_;
+  other.file_ = kNoFile;
   path_ = std::move(other.path_);
   target_ = std::move(other.target_);
   moved_ = other.moved_;
@@ -224,29 +112,23 @@ TempFile& TempFile::operator=(TempFile&& other) noexcept {
   return *this;
 }
 
-bool TempFile::open() const {
-#if defined(_WIN32)
-  return handle_ != nullptr;
-#else
-  return fd_ >= 0;
-#endif
-}
+bool TempFile::open() const { return file_ != kNoFile; }
 
-bool TempFile::Create(const NativePath& target, std::string* reason) {
+bool TempFile::Create(const NativePath& target, FailureOut reason) {
   Close();
   moved_ = false;
   if (target.empty()) {
-    Say(reason, "no file named");
+    reason.Set(PlainFailure(NativePath(), "no file named"));
     return false;
   }
   const unsigned long process = ProcessNumber(), thread = ThreadNumber();
   for (unsigned int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const NativePath path =
         FolderOf(target) + TemporaryNameOf(NameOf(target), process, thread, attempt);
-    const FileHandle file = CreateNew(path);
-    if (file == NoFile()) {
-      if (NameTaken()) continue;
-      Say(reason, Because(path, LastSystemError()));
+    bool taken = false;
+    const FileHandle file = CreateNewFile(path, &taken, reason);
+    if (file == kNoFile) {
+      if (taken) continue;
       return false;
     }
     // A sweep that holds the lock for the whole wait, or that removed the file before the lock
@@ -256,61 +138,44 @@ bool TempFile::Create(const NativePath& target, std::string* reason) {
       CloseFile(file);
       continue;
     }
-#if defined(_WIN32)
-    handle_ = file;
-#else
-    fd_ = file;
-#endif
+    file_ = file;
     path_ = path;
     target_ = target;
     return true;
   }
-  Say(reason, Because(target, "no free name for a temporary beside it"));
+  reason.Set(PlainFailure(target, "no free name for a temporary beside it"));
   return false;
 }
 
 // Without the size hook of the tests (io/size_hook.h) every piece is one run of bytes.
-bool TempFile::Write(const char* bytes, uint64_t count, std::string* reason) {
+bool TempFile::Write(const char* bytes, uint64_t count, FailureOut reason) {
   if (!open()) {
-    Say(reason, "no temporary open");
+    reason.Set(PlainFailure(NativePath(), "no temporary open"));
     return false;
   }
   while (count > 0) {
     const unsigned int piece = count < 0x40000000u ? static_cast<unsigned int>(count) : 0x40000000u;
     bool hole = false;
     const unsigned int run = size_hook::NextRun(bytes, piece, &hole);
-#if defined(_WIN32)
-    const bool written = hole ? WriteHole(handle_, run) : WriteAll(handle_, bytes, run);
-#else
-    const bool written = hole ? WriteHole(fd_, run) : WriteAll(fd_, bytes, run);
-#endif
-    if (!written) {
-      Say(reason, Because(path_, LastSystemError()));
-      return false;
-    }
+    const bool written = hole ? WriteHoleTo(file_, run, path_, reason)
+                              : WriteAllTo(file_, bytes, run, path_, reason);
+    if (!written) return false;
     bytes += run;
     count -= run;
   }
   return true;
 }
 
-bool TempFile::CopyFrom(const NativePath& source, std::string* reason) {
+bool TempFile::CopyFrom(const NativePath& source, FailureOut reason) {
   if (!open()) {
-    Say(reason, "no temporary open");
+    reason.Set(PlainFailure(NativePath(), "no temporary open"));
     return false;
   }
   RegularFile from;
   if (!from.Open(source, reason)) return false;
-#if !defined(_WIN32)
-  bool started = false;
-  if (KernelCopy(from.fd(), fd_, from.size(), &started)) return true;
-  // Only a copy that moved no byte yet falls back: the file position is still where it was.
-  if (started || (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP &&
-                  errno != EBADF)) {
-    Say(reason, Because(path_, LastSystemError()));
-    return false;
-  }
-#endif
+  bool fallBack = false;
+  if (KernelCopy(from.handle(), file_, from.size(), &fallBack, path_, reason)) return true;
+  if (!fallBack) return false;
   std::vector<char> buffer(1u << 20);
   uint64_t offset = 0;
   while (offset < from.size()) {
@@ -321,13 +186,7 @@ bool TempFile::CopyFrom(const NativePath& source, std::string* reason) {
       return false;
     }
     if (got == 0) break;
-#if defined(_WIN32)
-    const bool written = WriteAll(handle_, buffer.data(), static_cast<unsigned int>(got));
-#else
-    const bool written = WriteAll(fd_, buffer.data(), static_cast<unsigned int>(got));
-#endif
-    if (!written) {
-      Say(reason, Because(path_, LastSystemError()));
+    if (!WriteAllTo(file_, buffer.data(), static_cast<unsigned int>(got), path_, reason)) {
       return false;
     }
     offset += got;
@@ -335,24 +194,19 @@ bool TempFile::CopyFrom(const NativePath& source, std::string* reason) {
   return true;
 }
 
-bool TempFile::Flush(std::string* reason) {
+bool TempFile::Flush(FailureOut reason) {
   if (!open()) {
-    Say(reason, "no temporary open");
+    reason.Set(PlainFailure(NativePath(), "no temporary open"));
     return false;
   }
   if (!flush_hook::Flushes()) return true;
-#if defined(_WIN32)
-  const bool flushed = FlushFileBuffers(handle_) != 0;
-#else
-  const bool flushed = fsync(fd_) == 0;
-#endif
-  if (!flushed) Say(reason, Because(path_, LastSystemError()));
-  return flushed;
+  return FlushFile(file_, path_, reason);
 }
 
-bool TempFile::MoveOverTarget(std::string* reason) {
+bool TempFile::MoveOverTarget(FailureOut reason) {
   if (!open() || moved_) {
-    Say(reason, moved_ ? "the temporary was moved already" : "no temporary open");
+    reason.Set(PlainFailure(NativePath(),
+                            moved_ ? "the temporary was moved already" : "no temporary open"));
     return false;
   }
   if (!MoveReplacing(path_, target_, reason)) return false;
@@ -362,16 +216,10 @@ bool TempFile::MoveOverTarget(std::string* reason) {
 
 void TempFile::Discard() {
   if (!open()) return;
-#if defined(_WIN32)
-  if (!moved_) RemoveOpenFile(handle_, path_, nullptr);
-  CloseHandle(handle_);
-  handle_ = nullptr;
-#else
   // The lock is held: no sweep removed the name, and no other file took it.
-  if (!moved_) RemoveOpenFile(fd_, path_, nullptr);
-  close(fd_);
-  fd_ = -1;
-#endif
+  if (!moved_) RemoveOpenFile(file_, path_, nullptr);
+  CloseFile(file_);
+  file_ = kNoFile;
 }
 
 void TempFile::Close() { Discard(); }

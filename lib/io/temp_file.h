@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "io/failure.h"
+#include "io/file_handle.h"
 #include "io/native_path.h"
 #include "io/temp_name.h"
 
@@ -27,16 +29,17 @@ class TempFile {
   TempFile& operator=(TempFile&& other) noexcept;
 
   // Creates the temporary of target, locked. False with a reason when it cannot be created.
-  bool Create(const NativePath& target, std::string* reason);
+  // Each that fails gives its failure (io/failure.h), the system's code with it.
+  bool Create(const NativePath& target, FailureOut reason);
   // Appends bytes (through the size hook of the tests, io/size_hook.h).
-  bool Write(const char* bytes, uint64_t count, std::string* reason);
+  bool Write(const char* bytes, uint64_t count, FailureOut reason);
   // Appends the whole regular file at source (the kernel's copy where it has one).
-  bool CopyFrom(const NativePath& source, std::string* reason);
+  bool CopyFrom(const NativePath& source, FailureOut reason);
   // Flushes the bytes to disk.
-  bool Flush(std::string* reason);
+  bool Flush(FailureOut reason);
   // Moves the temporary over its target in one step, durably; the file stays open and locked
   // until Close. False with a reason when the move fails (the temporary is then still there).
-  bool MoveOverTarget(std::string* reason);
+  bool MoveOverTarget(FailureOut reason);
   // Removes the temporary (unless moved) and closes it.
   void Discard();
   // Closes it; a temporary not moved is removed.
@@ -51,11 +54,7 @@ class TempFile {
   const NativePath& target() const { return target_; }
 
  private:
-#if defined(_WIN32)
-  void* handle_ = nullptr;
-#else
-  int fd_ = -1;
-#endif
+  FileHandle file_ = kNoFile;
   NativePath path_;
   NativePath target_;
   bool moved_ = false;
@@ -80,7 +79,8 @@ void SweepTemporaries(const NativePath& folder, const NativePath& stem);
 bool IsTemporaryOfSet(const NativePath& name, const NativePath& stem,
                       const std::vector<NativePath>& names);
 
-// This process's and this thread's numbers, the first two of a temporary's suffix (temp_name.h).
+// This process's and this thread's numbers, the first two of a temporary's suffix (temp_name.h);
+// the system's part (file_ops_posix.cpp, file_ops_windows.cpp).
 unsigned long ProcessNumber();
 unsigned long ThreadNumber();
 

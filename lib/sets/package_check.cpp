@@ -82,11 +82,10 @@ void CheckExportData(const PackageHeader& header, const std::vector<char>& data,
   report->split = true;
   const uint64_t whole = size + uexp->size;
   std::vector<char> tail;
-  std::string reason;
   bool tagged = false;
   NativePath uexpPath;
   if (uexp->size >= 4 && NativeFromUtf8(uexp->path, &uexpPath) &&
-      ReadFileRange(uexpPath, uexp->size - 4, 4, &tail, &reason) && tail.size() == 4) {
+      ReadFileRange(uexpPath, uexp->size - 4, 4, &tail, nullptr) && tail.size() == 4) {
     tagged = memcmp(tail.data(), kPackageTag, 4) == 0;
   }
   const uint64_t dataEnd = tagged ? whole - 4 : whole;
@@ -127,7 +126,7 @@ PackageCheck CheckPackage(const std::string& path, PackageRead* read) {
   PackageRead& package = read != nullptr ? *read : own;
   std::vector<char>& data = package.data;
   data.clear();
-  std::string reason;
+  IoFailure reason;
   uint64_t fileSize = 0;
   NativePath native;
   const bool named = NativeFromUtf8(path, &native);
@@ -153,7 +152,7 @@ PackageCheck CheckPackage(const std::string& path, PackageRead* read) {
   if (!named || !ReadRegularFile(native, UINT32_MAX, &data, &reason)) {
     data.clear();
     report.problem =
-        "cannot read " + path + ": " + (reason.empty() ? "not a path" : WhyAlone(reason, native));
+        "cannot read " + path + ": " + (!named ? std::string("not a path") : reason.why);
     return report;
   }
   report.size = data.size();

@@ -36,11 +36,6 @@ bool IsCompanionFileName(const NativePath& path) {
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
-std::string WhyAlone(const std::string& reason, const NativePath& path) {
-  const std::string prefix = Utf8FromNative(path) + ": ";
-  return reason.compare(0, prefix.size(), prefix) == 0 ? reason.substr(prefix.size()) : reason;
-}
-
 std::string GivenWithExtension(const std::string& given, const char* extension) {
   size_t name = given.find_last_of("/\\");
   name = name == std::string::npos ? 0 : name + 1;
@@ -57,9 +52,10 @@ std::vector<CompanionFile> FindCompanions(const NativePath& package, const std::
     file.path = WithExtension(package, extension);
     file.shown = GivenWithExtension(given, extension);
     file.size = 0;
-    file.kind = KindOf(file.path, &file.size, &file.reason);
+    IoFailure why;
+    file.kind = KindOf(file.path, &file.size, &why);
     if (file.kind == FileKind::kMissing) continue;
-    file.reason = file.kind == FileKind::kFolder ? "a folder" : WhyAlone(file.reason, file.path);
+    file.reason = file.kind == FileKind::kFolder ? "a folder" : why.why;
     found.push_back(std::move(file));
   }
   return found;
@@ -73,11 +69,11 @@ bool LoadInputSet(const std::string& given, bool snapshot, InputSet* set, SetSta
     *message = "cannot read " + Quoted(given) + ": not a path";
     return false;
   }
-  std::string reason;
+  IoFailure reason;
   // Every position in a package is a 32-bit word: a package of 4 GiB or more is not one.
   if (!ReadRegularFile(set->path, UINT32_MAX, &set->bytes, &reason)) {
     *status = SetStatus::kCannotRead;
-    *message = "cannot read " + Quoted(given) + ": " + WhyAlone(reason, set->path);
+    *message = "cannot read " + Quoted(given) + ": " + reason.why;
     return false;
   }
   set->companions = FindCompanions(set->path, given);
@@ -87,7 +83,7 @@ bool LoadInputSet(const std::string& given, bool snapshot, InputSet* set, SetSta
     if (snapshot) {
       if (!ReadRegularFile(file.path, UINT64_MAX, &file.bytes, &reason)) {
         *status = SetStatus::kCannotRead;
-        *message = "cannot read " + Quoted(name) + ": " + WhyAlone(reason, file.path);
+        *message = "cannot read " + Quoted(name) + ": " + reason.why;
         return false;
       }
       file.inMemory = true;
@@ -99,7 +95,7 @@ bool LoadInputSet(const std::string& given, bool snapshot, InputSet* set, SetSta
       if (!ReadFileRange(file.path, from, static_cast<size_t>(file.size - from), &file.tail,
                          &reason)) {
         *status = SetStatus::kCannotRead;
-        *message = "cannot read " + Quoted(name) + ": " + WhyAlone(reason, file.path);
+        *message = "cannot read " + Quoted(name) + ": " + reason.why;
         return false;
       }
     }

@@ -58,10 +58,6 @@ bool LoadInputSet(const std::string& given, bool snapshot, InputSet* set, SetSta
 // companions' paths as messages show them.
 std::string GivenWithExtension(const std::string& given, const char* extension);
 
-// io/'s reason for a failure on path ("<path>: why") without the path: the why alone, for a
-// message that names the file as it was given.
-std::string WhyAlone(const std::string& reason, const NativePath& path);
-
 // A path in double quotes, as messages show paths.
 std::string Quoted(const std::string& path);
 

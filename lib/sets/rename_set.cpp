@@ -228,7 +228,7 @@ class OutputFolders {
   OutputFolders& operator=(const OutputFolders&) = delete;
 
   // Makes the missing folders, noting them; the lock is held until Entered.
-  bool Make(std::string* reason) {
+  bool Make(IoFailure* reason) {
     lock_ = std::unique_lock<std::mutex>(Lock());
     for (NativePath folder = Above(output_);
          !folder.empty() && KindOf(folder) == FileKind::kMissing; folder = Above(folder)) {
@@ -384,10 +384,10 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
   }
   for (const Planned& p : planned) {
     const std::string& name = p.shown;
-    const std::string against = WhyNotReplaceable(p.target);
-    if (!against.empty()) {
-      return Failure(SetStatus::kCannotWrite, name,
-                     "cannot write " + Quoted(name) + ": " + against + "; nothing written");
+    IoFailure against;
+    if (!Replaceable(p.target, &against)) {
+      return Failure(CannotWriteStatus(against), name,
+                     "cannot write " + Quoted(name) + ": " + against.why + "; nothing written");
     }
     result.written.push_back(name);
     if (p.from != nullptr) result.copied.push_back(name);
@@ -398,11 +398,12 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
                    "stopped before writing " + Quoted(result.output));
   }
 
-  std::string reason;
+  IoFailure reason;
   OutputFolders folders(outPath);
   if (!folders.Make(&reason)) {
-    return Failure(SetStatus::kCannotWrite, result.output,
-                   "cannot create the folder of " + Quoted(result.output) + ": " + reason);
+    return Failure(
+        CannotWriteStatus(reason), result.output,
+        "cannot create the folder of " + Quoted(result.output) + ": " + Describe(reason));
   }
   std::vector<std::unique_ptr<TempFile>> temporaries;
   for (const Planned& p : planned) {
@@ -419,8 +420,9 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
     }
     ok = ok && temp.Flush(&reason);
     if (!ok) {
-      return Failure(SetStatus::kCannotWrite, p.shown,
-                     "cannot write " + Quoted(p.shown) + ": " + reason + "; nothing replaced");
+      return Failure(
+          CannotWriteStatus(reason), p.shown,
+          "cannot write " + Quoted(p.shown) + ": " + Describe(reason) + "; nothing replaced");
     }
   }
   if (options.cancel != nullptr && options.cancel->load()) {
@@ -474,7 +476,7 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
     case ReplaceFailure::kRecord: break;
   }
   return Failure(
-      SetStatus::kCannotWrite, result.output,
+      CannotWriteStatus(replaced.cause), result.output,
       "cannot replace " + Quoted(result.output) + ": " + replaced.reason + "; nothing replaced");
 }
 

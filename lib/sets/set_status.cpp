@@ -22,8 +22,21 @@ const char* SetStatusName(SetStatus status) {
     case SetStatus::kUnfinished: return "unfinished-set";
     case SetStatus::kSetFileBad: return "set-file-bad";
     case SetStatus::kPartlyReplaced: return "partly-replaced";
+    case SetStatus::kDiskFull: return "disk-full";
+    case SetStatus::kPermissionDenied: return "permission-denied";
+    case SetStatus::kFileBusy: return "file-busy";
   }
   return "unknown";
+}
+
+SetStatus CannotWriteStatus(const IoFailure& failure) {
+  switch (failure.kind) {
+    case IoFailureKind::kDiskFull: return SetStatus::kDiskFull;
+    case IoFailureKind::kPermissionDenied: return SetStatus::kPermissionDenied;
+    case IoFailureKind::kBusy: return SetStatus::kFileBusy;
+    case IoFailureKind::kOther: break;
+  }
+  return SetStatus::kCannotWrite;
 }
 
 }  // namespace vantrel
