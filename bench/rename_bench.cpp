@@ -18,7 +18,7 @@
 
 #include "io/output_file.h"
 #include "io/reader.h"
-#include "package/rename.h"
+#include "exports/export_files.h"
 #include "benchmarks.h"
 #include "packages.h"
 #include "real_packages.h"

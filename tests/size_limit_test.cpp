@@ -21,7 +21,7 @@
 #include "base/report.h"
 #include "io/reader.h"
 #include "io/size_hook.h"
-#include "package/rename.h"
+#include "exports/export_files.h"
 #include "expected_rename.h"
 #include "files.h"
 #include "package_builder.h"

@@ -18,7 +18,7 @@
 #include "files.h"
 #include "package/header.h"
 #include "package/identity.h"
-#include "package/rename.h"
+#include "exports/export_files.h"
 #include "rename_input.h"
 
 namespace fs = std::filesystem;

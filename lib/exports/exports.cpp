@@ -8,9 +8,9 @@
 #include <new>
 
 #include "base/report.h"
+#include "exports/export_files.h"
 #include "package/name_search.h"
 #include "package/path.h"
-#include "package/rename.h"
 #include "text/search.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Reads a whole file into a buffer of exactly its size.
-#ifndef VANTREL_PACKAGE_READER_H
-#define VANTREL_PACKAGE_READER_H
+#ifndef VANTREL_IO_READER_H
+#define VANTREL_IO_READER_H
 
 namespace vantrel {
 

@@ -97,7 +97,7 @@ bool Moved(const OffsetField& field, const std::vector<Replacement>& cuts, int64
 
 IdentityPlan PlanIdentityRename(const char* data2, uint32_t size2, const PackageHeader& header2,
                                 const PackageIdentity& second, const PackageIdentity& first) {
-  IdentityPlan plan{RenameRefusal::kNone, IdentityProblem::kNone, {}, {}, {}, {}, {}, size2};
+  IdentityPlan plan{RenameRefusal::kNone, IdentityProblem::kNone, {}, {}, {}, {}, size2};
   if (first.problem != IdentityProblem::kNone) {
     plan.refusal = RenameRefusal::kFirstIdentity;
     plan.problem = first.problem;
@@ -148,7 +148,7 @@ IdentityPlan PlanIdentityRename(const char* data2, uint32_t size2, const Package
     const NameText before = FStringText(data2, header2.packageNameAt);
     if (before != first.path) {
       std::string ignored;
-      plan.replacements.push_back(Replacement{
+      plan.output.replacements.push_back(Replacement{
           header2.packageNameAt, header2.packageNameAt + FStringSize(data2, header2.packageNameAt),
           EncodeFString(first.path, &ignored)});
       plan.changes.push_back(NameChange{-1, before, first.path});
@@ -173,12 +173,12 @@ IdentityPlan PlanIdentityRename(const char* data2, uint32_t size2, const Package
       AppendU16(&entry, h.nonCasePreserving);
       AppendU16(&entry, h.casePreserving);
     }
-    plan.replacements.push_back(Replacement{at, end, entry});
+    plan.output.replacements.push_back(Replacement{at, end, entry});
     plan.changes.push_back(NameChange{static_cast<int64_t>(i), names[i], after[i]});
   }
 
   int64_t growth = 0;
-  for (const Replacement& r : plan.replacements) {
+  for (const Replacement& r : plan.output.replacements) {
     growth += static_cast<int64_t>(r.bytes.size()) - (static_cast<int64_t>(r.end) - r.start);
   }
   if (static_cast<int64_t>(size2) + growth > static_cast<int64_t>(UINT32_MAX)) {
@@ -189,12 +189,16 @@ IdentityPlan PlanIdentityRename(const char* data2, uint32_t size2, const Package
 
   for (size_t f = 0; f < header2.offsets.size(); ++f) {
     int64_t value;
-    if (!Moved(header2.offsets[f], plan.replacements, &value)) {
+    if (!Moved(header2.offsets[f], plan.output.replacements, &value)) {
       plan.refusal = RenameRefusal::kOffset;
-      plan.moves.clear();
+      plan.output.words.clear();
       return plan;
     }
-    if (value != header2.offsets[f].value) plan.moves.push_back(OffsetMove{f, value});
+    const OffsetField& field = header2.offsets[f];
+    if (value != field.value) {
+      plan.output.words.push_back(
+          WordChange{field.at, field.width, false, static_cast<uint64_t>(value)});
+    }
   }
 
   // What still holds the second package's name: entries that are not its own and not another

@@ -21,6 +21,7 @@
 
 #include "package/header.h"
 #include "package/identity.h"
+#include "package/output_plan.h"
 
 namespace vantrel {
 
@@ -41,27 +42,15 @@ struct NameChange {
   NameText after;
 };
 
-// The second package's bytes [start, end) give way to `bytes`.
-struct Replacement {
-  uint32_t start;
-  uint32_t end;
-  std::string bytes;
-};
-
-// An offset field (an index into the header's `offsets`) and the value it takes.
-struct OffsetMove {
-  size_t field;
-  int64_t value;
-};
-
 struct IdentityPlan {
   RenameRefusal refusal;
-  IdentityProblem problem;                // for kFirstIdentity and kSecondIdentity
-  NameText name;                          // the name concerned by a refusal, when there is one
-  std::vector<NameChange> changes;        // in file order
-  std::vector<NameText> leftovers;        // texts that still hold the second package's name
-  std::vector<Replacement> replacements;  // ascending, apart
-  std::vector<OffsetMove> moves;
+  IdentityProblem problem;          // for kFirstIdentity and kSecondIdentity
+  NameText name;                    // the name concerned by a refusal, when there is one
+  std::vector<NameChange> changes;  // in file order
+  std::vector<NameText> leftovers;  // texts that still hold the second package's name
+  // The output: the changed strings' replacements, and the offset fields that move stored with
+  // their new values.
+  OutputPlan output;
   uint64_t outputSize;
 };
 

@@ -2,7 +2,7 @@
 
 #include <stdint.h>
 
-#include <new>
+#include <vector>
 
 #include "base/report.h"
 #include "package/damage.h"
@@ -10,9 +10,7 @@
 #include "package/fixed_positions.h"
 #include "package/little_endian.h"
 #include "package/name_search.h"
-#include "io/output_file.h"
 #include "package/path.h"
-#include "io/reader.h"
 #include "package/rename_parts.h"
 
 namespace vantrel {
@@ -59,91 +57,18 @@ bool LengthsKept(const Package& first, const Package& second) {
   return first.len1 == second.len1 && first.len2 == second.len2;
 }
 
-// The one writer: the plan's word changes made in the second package's buffer, then the output
-// written through a temporary file straight from that buffer, the replacements' bytes between
-// its slices. Reports the outcome: 1 written ("Wrote"), 0 when the output cannot be opened or
-// written.
-int WriteOutputPlan(const char* outputPath, Package* second, const OutputPlan& plan,
-                    const Sink& sink) {
-  unsigned char* bytes = reinterpret_cast<unsigned char*>(second->data);
-  for (const WordChange& w : plan.words) {
-    if (w.add) {
-      StoreU32(bytes + w.at, LoadU32(bytes + w.at) + static_cast<uint32_t>(w.value));
-    } else if (w.width == 4) {
-      StoreU32(bytes + w.at, static_cast<uint32_t>(w.value));
-    } else {
-      StoreU64(bytes + w.at, w.value);
-    }
-  }
-  OutputFile out;
-  if (!BeginOutput(outputPath, &out)) {
-    Report(sink, LineKind::kOpenFailed, outputPath);
-    return 0;
-  }
-  bool written = true;
-  uint32_t from = 0;
-  for (const Replacement& r : plan.replacements) {
-    written = written && WriteOutput(&out, second->data + from, r.start - from) &&
-              WriteOutput(&out, r.bytes.data(), static_cast<unsigned int>(r.bytes.size()));
-    from = r.end;
-  }
-  written = written && WriteOutput(&out, second->data + from, second->size - from);
-  if (!written) {
-    AbandonOutput(&out);
-    Report(sink, LineKind::kWriteFailed, outputPath);
-    return 0;
-  }
-  if (!CommitOutput(&out)) {
-    Report(sink, LineKind::kWriteFailed, outputPath);
-    return 0;
-  }
-  Report(sink, LineKind::kWrote, outputPath);
-  return 1;
-}
+}  // namespace
 
-// Renames by identity when the second package's header is recognised; by the fixed positions
-// when it is a file of another kind (or ambiguous, with strings that keep their lengths), once
-// both packages' entries are checked. A damaged second package is refused with the layout line.
-// The first package matters only to the rename by identity, which reads its header and refuses
-// it unless recognised; the fixed positions take just its two entries' bytes.
-int PatchAndWrite(Package* first, Package* second, const char* file1Path, const char* file2Path,
-                  const char* outputPath, const Sink& sink, std::vector<NameChange>* changes) {
-  OutputPlan plan;
-  std::vector<NameChange> planned;
-  PackageHeader header2;
-  if (ReadPackageHeader(second->data, second->size, &header2)) {
-    if (!PlanByIdentity(*first, *second, header2, file1Path, file2Path, sink, &plan, &planned)) {
-      return 0;
-    }
-  } else {
-    if (!EntriesInside(first) || !EntriesInOrder(*first)) {
-      Report(sink, LineKind::kBadLayout, file1Path);
-      return 0;
-    }
-    if (!EntriesInside(second) || !OutputSizeFits(*first, *second) ||
-        !FixedPositionsMayRename(header2, LengthsKept(*first, *second))) {
-      Report(sink, LineKind::kBadLayout, file2Path);
-      return 0;
-    }
-    if (!PlanFixedPositions(*first, *second, file2Path, sink, &plan)) return 0;
-  }
-  const int written = WriteOutputPlan(outputPath, second, plan, sink);
-  if (written == 1) *changes = planned;
-  return written;
-}
+uint32_t ReadWord(const char* p) { return LoadU32(reinterpret_cast<const unsigned char*>(p)); }
 
-// Reads one package and finds its two entries, cutting path to the base name on the way.
-// Returns false, having reported why (or silently for an entry at position 0), when the
-// package cannot be read or lacks an entry.
-bool LoadPackage(char* path, Package* package, const Sink& sink) {
-  if (!ReadFileIntoBuffer(path, &package->data, &package->size)) {
-    Report(sink, LineKind::kReadFailed, path);
-    return false;
-  }
+bool FindPackageEntries(char* path, const char* data, uint32_t size, Package* package,
+                        const Sink& sink) {
   RemoveExtension(path);
   char* baseName = path;
   TurnPathIntoFilename(&baseName);
   package->baseName = baseName;
+  package->data = data;
+  package->size = size;
   package->pos1 = 0;
   package->pos2 = 0;
   const int found =
@@ -153,42 +78,30 @@ bool LoadPackage(char* path, Package* package, const Sink& sink) {
   return found >= 2 && package->pos1 != 0 && package->pos2 != 0;
 }
 
-// Passes each line on to the caller's sink and keeps the last one in the result.
-struct Recorder {
-  const Sink* sink;
-  RenameResult* result;
-};
-
-void Record(void* context, const ReportedLine& line) {
-  Recorder* r = static_cast<Recorder*>(context);
-  ++r->result->lines;
-  r->result->last = line.kind;
-  r->result->path = line.path != nullptr ? line.path : "";
-  r->sink->line(r->sink->context, line);
-}
-
-}  // namespace
-
-uint32_t ReadWord(const char* p) { return LoadU32(reinterpret_cast<const unsigned char*>(p)); }
-
-RenameResult RenamePackages(char* file1Path, char* file2Path, char* outputPath, const Sink& sink) {
-  RenameResult result{0, 0, LineKind::kWrote, "", {}};
-  Recorder recorder{&sink, &result};
-  const Sink recording{Record, &recorder};
-  Package first;
-  if (!LoadPackage(file1Path, &first, recording)) return result;
-  Package second;
-  if (!LoadPackage(file2Path, &second, recording)) return result;
-  try {
-    result.written = PatchAndWrite(&first, &second, file1Path, file2Path, outputPath, recording,
-                                   &result.changes);
-  } catch (const std::bad_alloc&) {
-    // The header's tables did not fit in memory: the package could not be read as a whole.
-    result.written = 0;
-    result.changes.clear();
-    Report(recording, LineKind::kReadFailed, file2Path);
+// Renames by identity when the second package's header is recognised; by the fixed positions
+// when it is a file of another kind (or ambiguous, with strings that keep their lengths), once
+// both packages' entries are checked. A damaged second package is refused with the layout line.
+// The first package matters only to the rename by identity, which reads its header and refuses
+// it unless recognised; the fixed positions take just its two entries' bytes.
+bool PlanRename(const Package& first, const Package& second, const char* file1Path,
+                const char* file2Path, const Sink& sink, OutputPlan* plan,
+                std::vector<NameChange>* changes) {
+  PackageHeader header2;
+  if (ReadPackageHeader(second.data, second.size, &header2)) {
+    return PlanByIdentity(first, second, header2, file1Path, file2Path, sink, plan, changes);
   }
-  return result;
+  Package firstEntries = first;
+  if (!EntriesInside(&firstEntries) || !EntriesInOrder(firstEntries)) {
+    Report(sink, LineKind::kBadLayout, file1Path);
+    return false;
+  }
+  Package secondEntries = second;
+  if (!EntriesInside(&secondEntries) || !OutputSizeFits(firstEntries, secondEntries) ||
+      !FixedPositionsMayRename(header2, LengthsKept(firstEntries, secondEntries))) {
+    Report(sink, LineKind::kBadLayout, file2Path);
+    return false;
+  }
+  return PlanFixedPositions(firstEntries, secondEntries, file2Path, sink, plan);
 }
 
 }  // namespace vantrel

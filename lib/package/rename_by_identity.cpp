@@ -1,8 +1,9 @@
 // The rename by identity as the exports do it: both identities read, the plan made, and a
-// refusal reported with its reason, or the plan handed to the writer as an output plan.
+// refusal reported with its reason, or the plan's output handed on.
 #include <stdint.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/report.h"
@@ -25,20 +26,15 @@ bool PlanByIdentity(const Package& first, const Package& second, const PackageHe
   }
   const PackageIdentity id1 = ReadIdentity(first.data, header1, first.baseName);
   const PackageIdentity id2 = ReadIdentity(second.data, header2, second.baseName);
-  const IdentityPlan plan = PlanIdentityRename(second.data, second.size, header2, id2, id1);
+  IdentityPlan plan = PlanIdentityRename(second.data, second.size, header2, id2, id1);
   Refusal refusal;
   if (DescribeRefusal(plan, id1, id2, &refusal)) {
     Report(sink, refusal.kind, refusal.aboutFirst ? file1Path : file2Path,
            refusal.name.empty() ? nullptr : refusal.name.c_str());
     return false;
   }
-  for (const OffsetMove& m : plan.moves) {
-    const OffsetField& field = header2.offsets[m.field];
-    output->words.push_back(
-        WordChange{field.at, field.width, false, static_cast<uint64_t>(m.value)});
-  }
-  output->replacements = plan.replacements;
-  *changes = plan.changes;
+  *output = std::move(plan.output);
+  *changes = std::move(plan.changes);
   return true;
 }
 

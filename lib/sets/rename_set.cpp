@@ -14,7 +14,7 @@
 #include "package/engine_releases.h"
 #include "package/header.h"
 #include "package/identity.h"
-#include "package/identity_output.h"
+#include "package/output_plan.h"
 #include "package/identity_rename.h"
 #include "package/refusal.h"
 
@@ -331,10 +331,11 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
   for (const NameText& text : plan.leftovers) result.leftovers.push_back(Utf8FromUtf16(text));
 
   // The new package, read back as the first package's identity over the second's content.
-  const std::vector<char> bytes = IdentityOutput(
-      second.bytes.data(), static_cast<uint32_t>(second.bytes.size()), header2, plan);
+  std::vector<char> bytes;
   PackageHeader outHeader;
-  if (!ReadPackageHeader(bytes.data(), static_cast<uint32_t>(bytes.size()), &outHeader) ||
+  if (!OutputPlanBytes(second.bytes.data(), static_cast<uint32_t>(second.bytes.size()), plan.output,
+                       &bytes) ||
+      !ReadPackageHeader(bytes.data(), static_cast<uint32_t>(bytes.size()), &outHeader) ||
       !SameName(ReadIdentity(bytes.data(), outHeader, Utf8Stem(outPath).c_str()).path, id1.path)) {
     return Failure(SetStatus::kCheckFailed, result.output,
                    "the renamed package did not read back as " + Quoted(first.given) +
