@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "io/file_ops.h"
 #include "io/output_file.h"
 #include "io/output_path_windows.h"
 #include "io/stem_lock.h"
@@ -25,12 +26,11 @@ bool OutputTargetPath(const char* target, NativePath* path) {
 }
 
 // An existing target must be a file on disk that could be opened for writing, as replacing it
-// in place would require: a device, a pipe or a folder is never replaced. The probe shares
-// every access and neither truncates nor changes the file. It is made under the set's lock
-// where the folder takes the lock's file: Wine refuses to move a file over one that any handle
-// holds open, and a writer's file just moved over the target is open until the writer closes
-// it, so the probe and every writer's moves (made under that lock) never overlap, in any
-// process.
+// in place would require (io/file_ops.h: the one judgement every writer asks). The probe is made
+// under the set's lock where the folder takes the lock's file: Wine refuses to move a file over one
+// that any handle holds open, and a writer's file just moved over the target is open until the
+// writer closes it, so the probe and every writer's moves (made under that lock) never overlap, in
+// any process.
 bool OutputTargetReplaceable(const NativePath& target) {
   StemLock lock;
   bool busy = false;
@@ -39,19 +39,8 @@ bool OutputTargetReplaceable(const NativePath& target) {
       busy) {
     return false;
   }
-  const HANDLE probe = CreateFileW(target.c_str(), GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (probe == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-  }
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool onDisk = GetFileType(probe) == FILE_TYPE_DISK &&
-                      GetFileInformationByHandle(probe, &info) != 0 &&
-                      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-  CloseHandle(probe);
-  return onDisk;
+  IoFailure against;
+  return Replaceable(target, &against);
 }
 
 }  // namespace vantrel
