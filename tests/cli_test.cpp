@@ -940,8 +940,9 @@ TEST_F(Cli, ASoundPackageIsConsistentWhateverItsNamesHold) {
   EXPECT_EQ(second.back(), '\n');
 }
 
-// check --as: the plan of renaming SECOND under FIRST's identity, or why it is refused, with
-// nothing written; the exit status is the two packages' soundness only.
+// check --as: the plan of the library's rename of SECOND under FIRST's identity into SECOND's
+// own path (as rename --dry-run makes it), or why it is refused, with nothing written; the exit
+// status is the two packages' soundness only.
 TEST_F(Cli, CheckAsPlansTheRenameWithoutWriting) {
   const vantrel_test::Layout& ue4 = vantrel_test::LayoutNamed("4.27");
   const vantrel_test::Layout& ue5 = vantrel_test::LayoutNamed("5.1");
@@ -992,18 +993,17 @@ TEST_F(Cli, CheckAsPlansTheRenameWithoutWriting) {
            entry5 + ",\"before\":\"Villain\",\"after\":\"Hero\"}]"},
       {"SECOND imports FIRST", "Hero", Uasset(hero4),
        Uasset(Importing(villain4, "/Game/Chars/Hero")), 0,
-       "  plan:       refused: <second> imports /Game/Chars/Hero, the package it would become "
-       "(<first>): renamed, it would import itself\n",
-       "\"refusal\":{\"kind\":\"refersToFirst\",\"package\":\"second\",\"what\":"},
+       "  plan:       refused: \"<second>\" refers to \"/Game/Chars/Hero\", the package it would "
+       "become; rename the other way, or rename the package it refers to as well\n",
+       "\"refusal\":{\"kind\":\"refersToFirst\",\"status\":\"refused\",\"package\":\"second\","
+       "\"path\":\"case/Villain.uasset\",\"what\":"},
       {"FIRST has no identity a rename can take", "M_Cube_1", Uasset(cube), Uasset(villain4), 0,
-       "  plan:       refused: the identity of <first> cannot be read: its object name, "
-       "\"M_Cube_1\", "
-       "ends in '_' and a number",
-       "\"refusal\":{\"kind\":\"firstIdentity\",\"package\":\"first\""},
+       "  plan:       refused: \"<first>\": its object name \"M_Cube_1\" ends in _ and a number",
+       "\"refusal\":{\"kind\":\"numberedName\",\"status\":\"refused\",\"package\":\"first\""},
       {"FIRST is not a package", "Hero", vantrel_test::Bytes(300, 'x'), Uasset(villain4), 1,
-       "  plan:       refused: the header of <first> is not recognised, so its identity cannot be "
-       "read",
-       "\"refusal\":{\"kind\":\"firstHeader\",\"package\":\"first\""},
+       "  plan:       refused: \"<first>\" is not a package of a layout",
+       "\"refusal\":{\"kind\":\"not-a-package\",\"status\":\"not-a-package\",\"package\":"
+       "\"first\""},
   };
   for (const Case& c : cases) {
     fs::remove_all(P(In("case")));

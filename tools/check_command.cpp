@@ -51,10 +51,9 @@ int RunCheck(const std::vector<std::string>& arguments, bool json) {
 }
 
 int RunCheckAs(const std::string& first, const std::string& second, bool json) {
-  PackageRead firstRead, secondRead;
-  const CheckReport firstReport = CheckPackage(first, LibrarySearchName(first), &firstRead);
-  const CheckReport secondReport = CheckPackage(second, LibrarySearchName(second), &secondRead);
-  const PlanReport plan = PlanRename(firstReport, firstRead, secondReport, secondRead);
+  const CheckReport firstReport = CheckPackage(first, LibrarySearchName(first));
+  const CheckReport secondReport = CheckPackage(second, LibrarySearchName(second));
+  const PlanReport plan = PlanRename(firstReport, secondReport);
   if (json) {
     Out(JsonObject()
             .Raw("first", ReportJsonObject(firstReport))

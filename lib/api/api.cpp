@@ -45,6 +45,8 @@ std::string WhyNotPath(const char* path, const char* name) {
 bool OptionsOf(const vantrel_options* given, SetRenameOptions* options, std::string* why) {
   options->allowOtherVersionHow = "set allow_other_version in vantrel_options";
   options->finishHow = "call vantrel_finish on";
+  options->showNamesHow = "vantrel_check reports its names";
+  options->noCompanionsHow = "no_companions set in vantrel_options";
   if (given == nullptr) return true;
   if (given->size < kFirstOptionsSize || given->size > kLargestOptionsSize) {
     *why = "options->size is " + std::to_string(given->size) + ", which is not the size of a " +

@@ -1,6 +1,7 @@
 #include "package/identity_facts.h"
 
 #include "base/utf.h"
+#include "package/refusal.h"
 
 namespace vantrel {
 
@@ -18,16 +19,7 @@ IdentityFacts UnreadIdentity() {
 }
 
 const char* IdentityProblemKind(IdentityProblem problem) {
-  switch (problem) {
-    case IdentityProblem::kNone: break;
-    case IdentityProblem::kNoOwnPath: return "noOwnPath";
-    case IdentityProblem::kSeveralOwnPaths: return "severalOwnPaths";
-    case IdentityProblem::kNoObjectName: return "noObjectName";
-    case IdentityProblem::kNumberedName: return "numberedName";
-    case IdentityProblem::kOwnNameImported: return "ownNameImported";
-    case IdentityProblem::kDamagedSummaryPath: return "damagedSummaryPath";
-  }
-  return "";
+  return RefusalWord(RefusalOfProblem(problem));
 }
 
 std::string IdentityProblemWords(IdentityProblem problem, const PackageIdentity& id, bool ue5,
@@ -65,10 +57,7 @@ std::string IdentityProblemWords(IdentityProblem problem, const PackageIdentity&
 
 std::string IdentityDamageWords(const PackageIdentity& id) {
   if (id.problem != IdentityProblem::kDamagedSummaryPath) return "";
-  const std::string path = Utf8FromUtf16(id.problemName);
-  return "the summary's PackageName, " + Quoted(path) +
-         ", is none of its names and names no export (none is named after " +
-         Quoted(path.substr(path.rfind('/') + 1)) + ")";
+  return DamagedSummaryPathWords(Utf8FromUtf16(id.problemName));
 }
 
 IdentityFacts FactsOf(const char* data, const PackageHeader& header, const PackageIdentity& id,

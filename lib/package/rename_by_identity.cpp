@@ -29,7 +29,7 @@ bool PlanByIdentity(const Package& first, const Package& second, const PackageHe
   IdentityPlan plan = PlanIdentityRename(second.data, second.size, header2, id2, id1);
   Refusal refusal;
   if (DescribeRefusal(plan, id1, id2, &refusal)) {
-    Report(sink, refusal.kind, refusal.aboutFirst ? file1Path : file2Path,
+    Report(sink, RefusalLine(refusal.kind), refusal.aboutFirst ? file1Path : file2Path,
            refusal.name.empty() ? nullptr : refusal.name.c_str());
     return false;
   }

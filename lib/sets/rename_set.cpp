@@ -136,36 +136,22 @@ bool CheckCompanions(const InputSet& set, const PackageHeader& header, SetRename
   return true;
 }
 
-// The refusal of the rename by identity as a message.
-std::string RefusalMessage(const Refusal& refusal, const std::string& path) {
-  const std::string name = "\"" + refusal.name + "\"";
-  const std::string p = Quoted(path);
-  switch (refusal.kind) {
-    case LineKind::kNoOwnPath:
-      return p + ": no name is its own package path; `vantrel-rename check` shows its names";
-    case LineKind::kSeveralOwnPaths:
-      return p + ": several names could be its package path; name the file after its object";
-    case LineKind::kNoObjectName:
-      return p + ": no export is named after its package " + name +
-             "; `vantrel-rename check` shows its names";
-    case LineKind::kNumberedName:
-      return p + ": its object name " + name +
-             " ends in _ and a number, which the engine keeps apart from the name; rename to "
-             "and from names without such an end";
-    case LineKind::kOwnNameImported:
-      return p + " uses its own name " + name + " for an import too; rename the other way";
-    case LineKind::kNameTaken:
-      return p + ": the rename would give two of its names the text " + name +
-             "; rename the other way";
-    case LineKind::kRefersToFirst:
-      return p + " refers to " + name +
-             ", the package it would become; rename the other way, or rename the package it "
-             "refers to as well";
-    default:
-      return p +
-             ": an offset of its header cannot be moved soundly (or the output would be 4 "
-             "GiB or more)";
+// The refusal of the rename by identity as a message: the table's sentence, and where the
+// caller's user sees the package's names when they explain it. The advice to rename the other
+// way is given only when that rename (the roles swapped) is not refused too.
+std::string RefusalMessage(const Refusal& refusal, const std::string& path,
+                           const SetRenameOptions& options, const InputSet& first,
+                           const PackageHeader& header1, const PackageIdentity& id1,
+                           const PackageIdentity& id2) {
+  const IdentityPlan reverse = PlanIdentityRename(
+      first.bytes.data(), static_cast<uint32_t>(first.bytes.size()), header1, id1, id2);
+  std::string message =
+      RefusalSentence(refusal.kind, path, refusal.name, reverse.refusal == RenameRefusal::kNone);
+  if (RefusalWantsNames(refusal.kind) && options.showNamesHow != nullptr &&
+      *options.showNamesHow != '\0') {
+    message += std::string("; ") + options.showNamesHow;
   }
+  return message;
 }
 
 // The output path: a folder gets the file named after the first package's object name.
@@ -308,11 +294,12 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
   Refusal refusal;
   if (DescribeRefusal(plan, id1, id2, &refusal)) {
     const std::string& path = refusal.aboutFirst ? first.given : second.given;
-    if (!refusal.damage.empty()) {
-      return Failure(SetStatus::kDamaged, path,
-                     Quoted(path) + " is damaged: " + refusal.damage + "; nothing written");
-    }
-    return Failure(SetStatus::kRefused, path, RefusalMessage(refusal, path));
+    SetRenameResult refused =
+        Failure(RefusalIsDamage(refusal.kind) ? SetStatus::kDamaged : SetStatus::kRefused, path,
+                RefusalMessage(refusal, path, options, first, header1, id1, id2));
+    refused.refusal = refusal.kind;
+    refused.refusalName = refusal.name;
+    return refused;
   }
 
   SetRenameResult result;
@@ -341,6 +328,7 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
                    "the renamed package did not read back as " + Quoted(first.given) +
                        "'s identity; nothing written");
   }
+  result.outputSize = bytes.size();
 
   // The new set's files and the old companions it lacks.
   struct Planned {
@@ -374,8 +362,8 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
     if (options.companions) {
       result.removed.push_back(old.shown);
     } else {
-      result.warnings.push_back(Quoted(old.shown) +
-                                " is left beside the new package (--no-companions)");
+      result.warnings.push_back(Quoted(old.shown) + " is left beside the new package (" +
+                                options.noCompanionsHow + ")");
     }
   }
   if (!options.companions) stale.clear();

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "package/refusal.h"
 #include "sets/package_set.h"
 #include "sets/set_status.h"
 
@@ -32,6 +33,11 @@ struct SetRenameOptions {
   const char* allowOtherVersionHow = "give --allow-other-version";
   // How the caller's user finishes a set left partly replaced, before the set's path.
   const char* finishHow = "run vantrel-rename finish";
+  // Where the caller's user sees a package's names, for the refusals by identity that they
+  // explain.
+  const char* showNamesHow = "`vantrel-rename check` shows its names";
+  // How the caller's user asked for the companions to be left, for the warning about them.
+  const char* noCompanionsHow = "--no-companions";
   unsigned waitMilliseconds = 30000;
   const std::atomic<bool>* cancel = nullptr;  // when set, nothing more is replaced
 };
@@ -44,11 +50,16 @@ struct ChangedName {
 
 struct SetRenameResult {
   SetStatus status = SetStatus::kOk;
-  std::string message;               // for anything but kOk: the reason and what to do, in one line
-  std::string path;                  // the file concerned (as given)
-  std::string output;                // the output package file (UTF-8)
-  std::vector<ChangedName> changes;  // in file order
+  std::string message;  // for anything but kOk: the reason and what to do, in one line
+  std::string path;     // the file concerned (as given)
+  // A refusal by identity (kRefused, or kDamaged for a damaged identity): its kind
+  // (package/refusal.h) and the name it concerns; kNone for any other status.
+  RefusalKind refusal = RefusalKind::kNone;
+  std::string refusalName;
+  std::string output;                  // the output package file (UTF-8)
+  std::vector<ChangedName> changes;    // in file order
   std::vector<std::string> leftovers;  // texts that still hold the second package's name
+  uint64_t outputSize = 0;             // the new package file's size in bytes (0: none planned)
   std::vector<std::string> written;    // files written (or, dry run, to be written)
   std::vector<std::string> copied;     // of those, the companions copied
   std::vector<std::string> removed;    // old companions removed (or to be)
