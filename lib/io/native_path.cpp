@@ -294,8 +294,8 @@ NativePath LongForm(const NativePath& path) {
 
 bool NativeFromUtf8(const std::string& utf8, NativePath* path) {
   if (utf8.empty()) return false;
+  if (!IsUtf8(utf8)) return false;
   const std::u16string utf16 = Utf16FromUtf8(utf8);
-  if (Utf8FromUtf16(utf16) != utf8) return false;  // not UTF-8: a U+FFFD took a byte's place
   const NativePath wide(utf16.begin(), utf16.end());
   if (wide.find(L'\0') != NativePath::npos) return false;
   const NativePath full = LongForm(wide);
