@@ -4,7 +4,7 @@
 #include <stdio.h>
 
 #include "base/utf.h"
-#include "files.h"
+#include "base/text.h"
 #include "io/file_ops.h"
 #include "io/native_path.h"
 #include "sets/package_set.h"
@@ -26,11 +26,7 @@ struct TextLine {
   std::string why;
 };
 
-std::string Hex(unsigned value, int digits) {
-  char buffer[16];
-  snprintf(buffer, sizeof buffer, "0x%0*X", digits, value);
-  return buffer;
-}
+using vantrel::Hex;
 
 void AppendUtf8(unsigned code, std::string* out) {
   if (code < 0x80) {

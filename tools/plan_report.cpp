@@ -1,7 +1,7 @@
 #include "plan_report.h"
 
 #include "base/utf.h"
-#include "files.h"
+#include "base/path_parts.h"
 #include "package/identity_facts.h"
 #include "package/damage.h"
 #include "package/identity_rename.h"
@@ -41,18 +41,18 @@ void DescribeRefusal(const vantrel::IdentityPlan& made, const PlanReport& report
   switch (made.refusal) {
     case vantrel::RenameRefusal::kNone: break;
     case vantrel::RenameRefusal::kFirstIdentity:
-      Refuse(
-          plan, "firstIdentity", "first",
-          "the identity of " + report.first + " cannot be read: " +
-              vantrel::IdentityProblemWords(made.problem, first.identity,
-                                            first.header.packageNameAt != 0, Stem(report.first)));
+      Refuse(plan, "firstIdentity", "first",
+             "the identity of " + report.first + " cannot be read: " +
+                 vantrel::IdentityProblemWords(made.problem, first.identity,
+                                               first.header.packageNameAt != 0,
+                                               vantrel::StemOf(report.first)));
       break;
     case vantrel::RenameRefusal::kSecondIdentity:
-      Refuse(
-          plan, "secondIdentity", "second",
-          "the identity of " + report.second + " cannot be read: " +
-              vantrel::IdentityProblemWords(made.problem, second.identity,
-                                            second.header.packageNameAt != 0, Stem(report.second)));
+      Refuse(plan, "secondIdentity", "second",
+             "the identity of " + report.second + " cannot be read: " +
+                 vantrel::IdentityProblemWords(made.problem, second.identity,
+                                               second.header.packageNameAt != 0,
+                                               vantrel::StemOf(report.second)));
       break;
     case vantrel::RenameRefusal::kNameTaken:
       Refuse(plan, "nameTaken", "second",

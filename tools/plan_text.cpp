@@ -1,4 +1,5 @@
 // The plan of check --as for people (PlanText) and for programs (PlanJson).
+#include "base/text.h"
 #include "json.h"
 #include "plan_report.h"
 
@@ -6,7 +7,7 @@ namespace vantrel_cli {
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+using vantrel::Quoted;
 
 std::string Place(const PlanChange& change) {
   return change.entry < 0 ? "summary PackageName" : "name entry " + std::to_string(change.entry);

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
+#include "base/path_parts.h"
 #include "base/utf.h"
 
 #if defined(_WIN32)
 #include <windows.h>
 
-#include "files.h"
 #include "unicode.h"
 #endif
 
@@ -129,7 +129,7 @@ bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != s
 
 // The argument's folder part: up to its last separator, or its drive ("C:*.uasset").
 std::string FolderOf(const std::string& argument) {
-  std::string folder = FolderPart(argument);
+  std::string folder = vantrel::FolderOf(argument);
   if (folder.empty() && argument.size() >= 2 && argument[1] == ':') folder = argument.substr(0, 2);
   return folder;
 }

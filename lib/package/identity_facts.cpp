@@ -1,14 +1,9 @@
 #include "package/identity_facts.h"
 
+#include "base/text.h"
 #include "base/utf.h"
 
 namespace vantrel {
-
-namespace {
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-}  // namespace
 
 IdentityFacts UnreadIdentity() {
   IdentityFacts facts;

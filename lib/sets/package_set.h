@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "io/file_ops.h"
 #include "io/native_path.h"
 #include "sets/set_status.h"
@@ -61,9 +62,6 @@ std::string GivenWithExtension(const std::string& given, const char* extension);
 // io/'s reason for a failure on path ("<path>: why") without the path: the why alone, for a
 // message that names the file as it was given.
 std::string WhyAlone(const std::string& reason, const NativePath& path);
-
-// A path in double quotes, as messages show paths.
-std::string Quoted(const std::string& path);
 
 }  // namespace vantrel
 
