@@ -10,6 +10,7 @@
 #include "files.h"
 #include "tools/args.h"
 #include "tools/batch_list.h"
+#include "tools/help.h"
 #include "package/engine_releases.h"
 #include "tools/json.h"
 
@@ -55,6 +56,17 @@ TEST(CommandLine, VerbsOptionsAndMistakes) {
       {{"check", "--version"}, Verb::kVersion, ""},
       {{"--batch", "list", "--dry-run", "--json", "-q"}, Verb::kBatch, ""},
       {{"-q", "-v", "a", "b", "c"}, Verb::kRename, "-q and -v exclude each other"},
+      {{"--verbose", "a", "b", "c", "--quiet"},
+       Verb::kRename,
+       "--quiet and --verbose exclude each other"},
+      {{"--jobs", "3", "a", "b", "c"}, Verb::kRename, "--jobs is not an option of rename"},
+      {{"check", "--quiet", "a"}, Verb::kCheck, "--quiet is not an option of check"},
+      {{"batch", "list", "--jobs=0"},
+       Verb::kBatch,
+       "--jobs needs a number of threads from 1 to 9999, not \"0\""},
+      {{"batch", "list", "--jobs"}, Verb::kBatch, "--jobs needs a number of threads"},
+      {{"--quite", "a", "b", "c"}, Verb::kRename, "unknown option --quite (did you mean --quiet?)"},
+      {{"--json=1", "a", "b", "c"}, Verb::kRename, "--json takes no value"},
       {{"--dry-rn", "a", "b", "c"},
        Verb::kRename,
        "unknown option --dry-rn (did you mean --dry-run?)"},
@@ -125,7 +137,7 @@ TEST(CommandLine, VerbsOptionsAndMistakes) {
   EXPECT_EQ(options.paths, (std::vector<std::string>{"a", "b", "c"}));
   const CommandLine as = ParseCommandLine({"check", "--as", "Hero.uasset", "Villain.uasset"});
   EXPECT_TRUE(as.as);
-  EXPECT_EQ(as.asFirst, "Hero.uasset");
+  EXPECT_EQ(as.asNamesFrom, "Hero.uasset");
   EXPECT_EQ(as.paths, std::vector<std::string>{"Villain.uasset"});
 }
 
@@ -179,6 +191,109 @@ TEST(EngineVersions, ReleasesOfALayout) {
   for (const Case& c : cases) {
     EXPECT_EQ(vantrel::ReleasesOf(c.ue4Min, c.ue4Max, c.ue5Min, c.ue5Max), c.releases)
         << c.ue4Min << "-" << c.ue4Max << " " << c.ue5Min << "-" << c.ue5Max;
+  }
+}
+
+// Every option, in each of its forms, under every verb: taken by the verbs of its row, with its
+// effect, and refused by the others with the form given named.
+TEST(CommandLine, EveryFormOfEveryOptionUnderEveryVerb) {
+  using vantrel_cli::OptionField;
+  // What each option does to the command line, said here apart from the parser.
+  const auto effect = [](OptionField field, const CommandLine& line) {
+    switch (field) {
+      case OptionField::kHelp: return line.verb == Verb::kHelp;
+      case OptionField::kVersion: return line.verb == Verb::kVersion;
+      case OptionField::kBatch: return line.verb == Verb::kBatch;
+      case OptionField::kAs: return line.as && line.asNamesFrom == "first";
+      case OptionField::kJobs: return line.jobs == 3u;
+      case OptionField::kDryRun: return line.dryRun;
+      case OptionField::kBackup: return line.backup;
+      case OptionField::kAllowOtherVersion: return line.allowOtherVersion;
+      case OptionField::kNoCompanions: return !line.companions;
+      case OptionField::kNoCheck: return !line.check;
+      case OptionField::kSummary: return line.summary && !line.verbose;
+      case OptionField::kVerbose: return line.verbose && !line.summary;
+      case OptionField::kQuiet: return line.quiet;
+      case OptionField::kJson: return line.json;
+    }
+    return false;
+  };
+  const struct {
+    Verb verb;
+    std::vector<std::string> before, paths;  // the verb's word, the paths it needs
+  } verbs[] = {
+      {Verb::kRename, {"rename"}, {"a", "b", "c"}},
+      {Verb::kCheck, {"check"}, {"b"}},
+      {Verb::kBatch, {"batch"}, {"list"}},
+      {Verb::kFinish, {"finish"}, {"out/"}},
+  };
+  size_t count = 0;
+  const vantrel_cli::Option* options = vantrel_cli::Options(&count);
+  size_t tried = 0;
+  for (size_t k = 0; k < count; ++k) {
+    const vantrel_cli::Option& option = options[k];
+    // Each form as its own arguments: the name and its value apart, and joined.
+    std::vector<std::pair<std::string, std::vector<std::string>>> forms;
+    const std::string value = option.field == OptionField::kAs ? "first" : "3";
+    for (const char* name : {option.longName, option.shortName}) {
+      if (name == nullptr) continue;
+      if (option.value == nullptr) {
+        forms.push_back({name, {name}});
+        continue;
+      }
+      forms.push_back({name, {name, value}});
+      const std::string joined =
+          name == option.longName ? std::string(name) + "=" + value : std::string(name) + value;
+      forms.push_back({name, {joined}});
+    }
+    for (const auto& v : verbs) {
+      const bool taken = (option.verbs & vantrel_cli::VerbBit(v.verb)) != 0;
+      for (const auto& form : forms) {
+        for (const bool first : {true, false}) {  // before the paths and after them
+          std::vector<std::string> arguments = v.before;
+          if (first) arguments.insert(arguments.end(), form.second.begin(), form.second.end());
+          // --batch turns the verb into batch, which takes a list.
+          const std::vector<std::string> paths = taken && option.field == OptionField::kBatch
+                                                     ? std::vector<std::string>{"list"}
+                                                     : v.paths;
+          arguments.insert(arguments.end(), paths.begin(), paths.end());
+          if (!first) arguments.insert(arguments.end(), form.second.begin(), form.second.end());
+          std::string shown;
+          for (const std::string& a : arguments) shown += a + " ";
+          const CommandLine line = ParseCommandLine(arguments);
+          ++tried;
+          if (taken) {
+            EXPECT_EQ(line.error, "") << shown;
+            EXPECT_TRUE(effect(option.field, line)) << shown;
+          } else {
+            EXPECT_EQ(line.error,
+                      form.first + " is not an option of " + vantrel_cli::VerbName(v.verb))
+                << shown;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(tried, count * 8);
+}
+
+// Each verb's help lists exactly the options of the table the verb takes, by every name.
+TEST(CommandLine, HelpListsTheOptionsOfEachVerb) {
+  size_t count = 0;
+  const vantrel_cli::Option* options = vantrel_cli::Options(&count);
+  for (const Verb verb : {Verb::kRename, Verb::kCheck, Verb::kBatch, Verb::kFinish}) {
+    const std::string help = vantrel_cli::HelpText(vantrel_cli::VerbName(verb));
+    for (size_t k = 0; k < count; ++k) {
+      const vantrel_cli::Option& option = options[k];
+      if (option.field == vantrel_cli::OptionField::kBatch) continue;  // the usage's
+      const bool taken = (option.verbs & vantrel_cli::VerbBit(verb)) != 0;
+      for (const char* name : {option.longName, option.shortName}) {
+        if (name == nullptr) continue;
+        const bool listed = help.find(std::string("  ") + name) != std::string::npos ||
+                            help.find(std::string(", ") + name) != std::string::npos;
+        EXPECT_EQ(listed, taken) << vantrel_cli::VerbName(verb) << " " << name << "\n" << help;
+      }
+    }
   }
 }
 

@@ -8,39 +8,110 @@ namespace vantrel_cli {
 
 namespace {
 
-struct Option {
-  const char* name;
-  bool rename, check, batch, finish;  // the verbs that take it
-};
+const char kNeedsThreads[] = "a number of threads";
+const char kNeedsNamesFrom[] = "the package whose identity SECOND would take, FIRST";
 
 const Option kOptions[] = {
-    {"--help", true, true, true, true},
-    {"--summary", true, false, true, false},
-    {"--no-companions", true, false, true, false},
-    {"--no-check", true, false, true, false},
-    {"--json", true, true, true, true},
-    {"--dry-run", true, false, true, true},
-    {"--backup", true, false, true, false},
-    {"--allow-other-version", true, false, true, false},
-    {"-q", true, false, true, false},
-    {"--quiet", true, false, true, false},
-    {"-v", true, false, true, false},
-    {"--verbose", true, false, true, false},
-    {"--version", true, true, true, true},
-    {"--batch", true, false, true, false},
-    {"-j", false, false, true, false},
-    {"--jobs", false, false, true, false},
-    {"--as", false, true, false, false},
+    {"--as",
+     nullptr,
+     "FIRST",
+     kNeedsNamesFrom,
+     kForCheck,
+     OptionField::kAs,
+     {{kForCheck,
+       "plan the rename of the one PACKAGE (SECOND, the content) under the identity\n"
+       "of FIRST (the package the names come from)"}}},
+    {"--jobs",
+     "-j",
+     "N",
+     kNeedsThreads,
+     kForBatch,
+     OptionField::kJobs,
+     {{kForBatch, "renames at once, 1 to 9999 (default: the processor count)"}}},
+    {"--dry-run",
+     nullptr,
+     nullptr,
+     nullptr,
+     kForRename | kForBatch | kForFinish,
+     OptionField::kDryRun,
+     {{kForFinish, "say what would be finished; nothing is changed"},
+      {kForRename | kForBatch, "check and plan only; nothing is written"}}},
+    {"--backup",
+     nullptr,
+     nullptr,
+     nullptr,
+     kForRename | kForBatch,
+     OptionField::kBackup,
+     {{kForRename | kForBatch, "keep each file replaced or removed as NAME.bak"}}},
+    {"--allow-other-version",
+     nullptr,
+     nullptr,
+     nullptr,
+     kForRename | kForBatch,
+     OptionField::kAllowOtherVersion,
+     {{kForRename | kForBatch, "rename between packages of different engine layouts"}}},
+    {"--no-companions",
+     nullptr,
+     nullptr,
+     nullptr,
+     kForRename | kForBatch,
+     OptionField::kNoCompanions,
+     {{kForRename | kForBatch, "write the package file alone, leave OUTPUT's companions alone"}}},
+    {"--no-check",
+     nullptr,
+     nullptr,
+     nullptr,
+     kForRename | kForBatch,
+     OptionField::kNoCheck,
+     {{kForRename | kForBatch, "do not check OUTPUT afterwards"}}},
+    {"--summary",
+     nullptr,
+     nullptr,
+     nullptr,
+     kForRename | kForBatch,
+     OptionField::kSummary,
+     {{kForRename | kForBatch, "also list the names changed (old -> new) and the leftovers"}}},
+    {"--verbose",
+     "-v",
+     nullptr,
+     nullptr,
+     kForRename | kForBatch,
+     OptionField::kVerbose,
+     {{kForRename | kForBatch, "the same as --summary"}}},
+    {"--quiet",
+     "-q",
+     nullptr,
+     nullptr,
+     kForRename | kForBatch,
+     OptionField::kQuiet,
+     {{kForRename | kForBatch, "print failures only"}}},
+    {"--json",
+     nullptr,
+     nullptr,
+     nullptr,
+     kForAll,
+     OptionField::kJson,
+     {{kForCheck,
+       "one JSON object per package, one line each (with --as: one line holding\n"
+       "both reports and the plan)"},
+      {kForFinish, "one JSON object per PATH on stdout"},
+      {kForRename | kForBatch, "one JSON object per rename on stdout"}}},
+    {"--batch",
+     nullptr,
+     nullptr,
+     nullptr,
+     kForRename | kForBatch,
+     OptionField::kBatch,
+     {}},  // not listed: the batch verb itself, which the usage shows
+    {"--help", "-h", nullptr, nullptr, kForAll, OptionField::kHelp, {{kForAll, "print this text"}}},
+    {"--version",
+     nullptr,
+     nullptr,
+     nullptr,
+     kForAll,
+     OptionField::kVersion,
+     {{kForAll, "print the program's version"}}},
 };
-
-const char* VerbName(Verb verb) {
-  switch (verb) {
-    case Verb::kCheck: return "check";
-    case Verb::kBatch: return "batch";
-    case Verb::kFinish: return "finish";
-    default: return "rename";
-  }
-}
 
 size_t Distance(const std::string& a, const std::string& b) {
   std::vector<size_t> row(b.size() + 1);
@@ -57,26 +128,21 @@ size_t Distance(const std::string& a, const std::string& b) {
   return row[b.size()];
 }
 
-std::string Unknown(const std::string& option) {
+// The message for an option no row names, with the nearest name of one that is.
+std::string Unknown(const std::string& given, const std::string& name) {
   std::string best;
   size_t bestDistance = 3;
-  for (const Option& known : kOptions) {
-    const size_t d = Distance(option, known.name);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = known.name;
+  for (const Option& option : kOptions) {
+    for (const char* known : {option.longName, option.shortName}) {
+      if (known == nullptr) continue;
+      const size_t d = Distance(name, known);
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = known;
+      }
     }
   }
-  return "unknown option " + option + (best.empty() ? "" : " (did you mean " + best + "?)");
-}
-
-bool Takes(const Option& option, Verb verb) {
-  switch (verb) {
-    case Verb::kCheck: return option.check;
-    case Verb::kBatch: return option.batch;
-    case Verb::kFinish: return option.finish;
-    default: return option.rename;
-  }
+  return "unknown option " + given + (best.empty() ? "" : " (did you mean " + best + "?)");
 }
 
 bool ParseJobs(const std::string& text, unsigned* jobs) {
@@ -88,7 +154,111 @@ bool ParseJobs(const std::string& text, unsigned* jobs) {
   return *jobs > 0;
 }
 
+// An option as given: its row, its name as written ("-j" or "--jobs") and its value, when one
+// came with it ("--jobs=3", "-j3").
+struct Given {
+  const Option* option = nullptr;
+  std::string spelling;
+  bool hasValue = false;
+  std::string value;
+};
+
+Given Find(const std::string& argument) {
+  Given given;
+  if (argument.compare(0, 2, "--") == 0) {
+    const size_t equals = argument.find('=');
+    given.spelling = argument.substr(0, equals);
+    if (equals != std::string::npos) {
+      given.hasValue = true;
+      given.value = argument.substr(equals + 1);
+    }
+    for (const Option& option : kOptions) {
+      if (given.spelling == option.longName) given.option = &option;
+    }
+    return given;
+  }
+  given.spelling = argument;
+  for (const Option& option : kOptions) {
+    if (option.shortName == nullptr) continue;
+    const std::string name = option.shortName;
+    if (argument == name) {
+      given.option = &option;
+    } else if (option.value != nullptr && argument.compare(0, name.size(), name) == 0) {
+      given.option = &option;
+      given.spelling = name;
+      given.hasValue = true;
+      given.value = argument.substr(name.size());
+    }
+  }
+  return given;
+}
+
+// The help's column of names: "-j N, --jobs N".
+std::string Names(const Option& option) {
+  const std::string value = option.value == nullptr ? "" : std::string(" ") + option.value;
+  std::string names;
+  if (option.shortName != nullptr) names = option.shortName + value + ", ";
+  return names + option.longName + value;
+}
+
+const char* HelpOf(const Option& option, unsigned verb) {
+  for (const OptionHelp& help : option.help) {
+    if ((help.verbs & verb) != 0) return help.text;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+const Option* Options(size_t* count) {
+  *count = sizeof kOptions / sizeof kOptions[0];
+  return kOptions;
+}
+
+unsigned VerbBit(Verb verb) {
+  switch (verb) {
+    case Verb::kRename: return kForRename;
+    case Verb::kCheck: return kForCheck;
+    case Verb::kBatch: return kForBatch;
+    case Verb::kFinish: return kForFinish;
+    case Verb::kHelp:
+    case Verb::kVersion: break;
+  }
+  return 0;
+}
+
+const char* VerbName(Verb verb) {
+  switch (verb) {
+    case Verb::kCheck: return "check";
+    case Verb::kBatch: return "batch";
+    case Verb::kFinish: return "finish";
+    default: return "rename";
+  }
+}
+
+std::string OptionLines(Verb verb) {
+  const unsigned bit = VerbBit(verb);
+  size_t width = 0;
+  for (const Option& option : kOptions) {
+    if ((option.verbs & bit) != 0 && HelpOf(option, bit) != nullptr) {
+      width = std::max(width, Names(option).size());
+    }
+  }
+  std::string lines;
+  for (const Option& option : kOptions) {
+    const char* text = (option.verbs & bit) != 0 ? HelpOf(option, bit) : nullptr;
+    if (text == nullptr) continue;
+    std::string names = Names(option);
+    names.resize(width + 2, ' ');
+    std::string line = "  " + names;
+    for (const char* c = text; *c != '\0'; ++c) {
+      line += *c;
+      if (*c == '\n') line += std::string(width + 4, ' ');
+    }
+    lines += line + "\n";
+  }
+  return lines;
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
@@ -113,7 +283,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       return line;
     }
   }
-  const Verb given = line.verb;
+  const Verb named = line.verb;
+  // The options given, as written, in order: whether the verb takes them is known at the end
+  // (--batch may come after them).
+  std::vector<Given> used;
+  std::string quiet, verbose;
   bool optionsEnd = false;
   for (; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
@@ -125,111 +299,77 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       optionsEnd = true;
       continue;
     }
-    if (a == "--help" || a == "-h") {
-      line.helpTopic = i == 0 ? "" : VerbName(given);
-      line.verb = Verb::kHelp;
+    Given given = Find(a);
+    if (given.option == nullptr) {
+      line.error = Unknown(a, given.spelling);
       return line;
     }
-    if (a == "--version") {
-      line.verb = Verb::kVersion;
+    const Option& option = *given.option;
+    if (option.value == nullptr && given.hasValue) {
+      line.error = given.spelling + " takes no value";
       return line;
     }
-    if (a == "--batch") {
-      if (line.verb == Verb::kCheck || line.verb == Verb::kFinish) {
-        line.error = std::string("--batch is not an option of ") + VerbName(line.verb);
+    if (option.value != nullptr && !given.hasValue) {
+      if (i + 1 >= arguments.size()) {
+        line.error = given.spelling + " needs " + option.needs;
         return line;
       }
-      line.verb = Verb::kBatch;
-      continue;
+      given.value = arguments[++i];
     }
-    std::string name = a, value;
-    const size_t equals = a.find('=');
-    if (a.compare(0, 2, "--") == 0 && equals != std::string::npos) {
-      name = a.substr(0, equals);
-      value = a.substr(equals + 1);
-    } else if (a.compare(0, 2, "-j") == 0 && a.size() > 2) {
-      name = "-j";
-      value = a.substr(2);
-    }
-    const Option* known = nullptr;
-    for (const Option& option : kOptions) {
-      if (name == option.name) known = &option;
-    }
-    if (known == nullptr) {
-      line.error = Unknown(a);
-      return line;
-    }
-    if (name == "--as") {
-      if (equals == std::string::npos) {
-        if (i + 1 >= arguments.size()) {
-          line.error = "--as needs the package whose identity SECOND would take, FIRST";
+    switch (option.field) {
+      case OptionField::kHelp:
+        line.helpTopic = i == 0 ? "" : VerbName(named);
+        line.verb = Verb::kHelp;
+        return line;
+      case OptionField::kVersion: line.verb = Verb::kVersion; return line;
+      case OptionField::kBatch:
+        if ((option.verbs & VerbBit(line.verb)) == 0) {
+          line.error = given.spelling + " is not an option of " + VerbName(line.verb);
           return line;
         }
-        value = arguments[++i];
-      }
-      if (value.empty()) {
-        line.error = "--as needs the package whose identity SECOND would take, FIRST";
-        return line;
-      }
-      line.as = true;
-      line.asFirst = value;
-    } else if (name == "-j" || name == "--jobs") {
-      if (value.empty() && equals == std::string::npos && a.size() == name.size()) {
-        if (i + 1 >= arguments.size()) {
-          line.error = name + " needs a number of threads";
+        line.verb = Verb::kBatch;
+        break;
+      case OptionField::kAs:
+        if (given.value.empty()) {
+          line.error = given.spelling + " needs " + option.needs;
           return line;
         }
-        value = arguments[++i];
-      }
-      if (!ParseJobs(value, &line.jobs)) {
-        line.error = name + " needs a number of threads from 1 to 9999, not \"" + value + "\"";
-        return line;
-      }
-    } else if (!value.empty()) {
-      line.error = name + " takes no value";
-      return line;
-    } else if (name == "--summary") {
-      line.summary = true;
-    } else if (name == "--no-companions") {
-      line.companions = false;
-    } else if (name == "--no-check") {
-      line.check = false;
-    } else if (name == "--json") {
-      line.json = true;
-    } else if (name == "--dry-run") {
-      line.dryRun = true;
-    } else if (name == "--backup") {
-      line.backup = true;
-    } else if (name == "--allow-other-version") {
-      line.allowOtherVersion = true;
-    } else if (name == "-q" || name == "--quiet") {
-      line.quiet = true;
-    } else if (name == "-v" || name == "--verbose") {
-      line.verbose = true;
+        line.as = true;
+        line.asNamesFrom = given.value;
+        break;
+      case OptionField::kJobs:
+        if (!ParseJobs(given.value, &line.jobs)) {
+          line.error = given.spelling + " needs " + option.needs + " from 1 to 9999, not \"" +
+                       given.value + "\"";
+          return line;
+        }
+        break;
+      case OptionField::kDryRun: line.dryRun = true; break;
+      case OptionField::kBackup: line.backup = true; break;
+      case OptionField::kAllowOtherVersion: line.allowOtherVersion = true; break;
+      case OptionField::kNoCompanions: line.companions = false; break;
+      case OptionField::kNoCheck: line.check = false; break;
+      case OptionField::kSummary: line.summary = true; break;
+      case OptionField::kVerbose:
+        line.verbose = true;
+        if (verbose.empty()) verbose = given.spelling;
+        break;
+      case OptionField::kQuiet:
+        line.quiet = true;
+        if (quiet.empty()) quiet = given.spelling;
+        break;
+      case OptionField::kJson: line.json = true; break;
     }
-    // Checked once the verb is known (--batch may come after the option).
-    (void)known;
+    used.push_back(given);
   }
-  for (const Option& option : kOptions) {
-    const bool used =
-        (line.summary && std::string(option.name) == "--summary") ||
-        (!line.companions && std::string(option.name) == "--no-companions") ||
-        (!line.check && std::string(option.name) == "--no-check") ||
-        (line.json && std::string(option.name) == "--json") ||
-        (line.jobs != 0 && std::string(option.name) == "-j") ||
-        (line.as && std::string(option.name) == "--as") ||
-        (line.dryRun && std::string(option.name) == "--dry-run") ||
-        (line.backup && std::string(option.name) == "--backup") ||
-        (line.allowOtherVersion && std::string(option.name) == "--allow-other-version") ||
-        (line.quiet && std::string(option.name) == "-q") ||
-        (line.verbose && std::string(option.name) == "-v");
-    if (used && !Takes(option, line.verb)) {
-      line.error = std::string(option.name) + " is not an option of " + VerbName(line.verb);
+  for (const Given& given : used) {
+    if ((given.option->verbs & VerbBit(line.verb)) == 0) {
+      line.error = given.spelling + " is not an option of " + VerbName(line.verb);
       return line;
     }
   }
   if (line.quiet && line.verbose) {
-    line.error = "-q and -v exclude each other";
+    line.error = quiet + " and " + verbose + " exclude each other";
     return line;
   }
   switch (line.verb) {

@@ -3,7 +3,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "files.h"
+#include "base/utf.h"
+#include "base/text.h"
 #include "io/file_ops.h"
 #include "io/native_path.h"
 #include "sets/package_set.h"
@@ -25,11 +26,7 @@ struct TextLine {
   std::string why;
 };
 
-std::string Hex(unsigned value, int digits) {
-  char buffer[16];
-  snprintf(buffer, sizeof buffer, "0x%0*X", digits, value);
-  return buffer;
-}
+using vantrel::Hex;
 
 void AppendUtf8(unsigned code, std::string* out) {
   if (code < 0x80) {
@@ -47,41 +44,6 @@ void AppendUtf8(unsigned code, std::string* out) {
     out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
     out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
   }
-}
-
-// The position of the first byte of text that does not start or continue a well-formed UTF-8
-// sequence (overlong forms, surrogates and code points past U+10FFFF are not), or npos.
-size_t FirstNonUtf8(const std::string& text) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  size_t i = 0;
-  while (i < text.size()) {
-    const unsigned lead = byte(i);
-    size_t length;
-    unsigned low = 0x80, high = 0xBF;  // the range of the second byte
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return i;
-    }
-    for (size_t k = 1; k < length; ++k) {
-      if (i + k >= text.size()) return i;
-      const unsigned next = byte(i + k);
-      if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return i;
-    }
-    i += length;
-  }
-  return std::string::npos;
 }
 
 // The lines of 8-bit text, split at LF, each without its LF and a CR before it.
@@ -102,7 +64,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 std::vector<TextLine> Utf8Lines(const std::string& text) {
   std::vector<TextLine> lines;
   for (std::string& line : SplitLines(text)) {
-    const size_t bad = FirstNonUtf8(line);
+    const size_t bad = vantrel::FirstNonUtf8(line);
     std::string why;
     if (bad != std::string::npos) {
       why = "the line is not UTF-8 text (" + Hex(static_cast<unsigned char>(line[bad]), 2) +
@@ -184,7 +146,7 @@ std::vector<TextLine> TextLines(const std::string& bytes) {
   if (bytes.compare(0, 2, "\xFE\xFF") == 0) return Utf16Lines(bytes, 2, true);
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return Utf8Lines(bytes.substr(3));
 #if defined(_WIN32)
-  if (FirstNonUtf8(bytes) != std::string::npos) return AnsiLines(bytes);
+  if (vantrel::FirstNonUtf8(bytes) != std::string::npos) return AnsiLines(bytes);
 #endif
   return Utf8Lines(bytes);
 }

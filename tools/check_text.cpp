@@ -3,7 +3,8 @@
 #include <stdio.h>
 
 #include "check_report.h"
-#include "files.h"
+#include "base/path_parts.h"
+#include "base/text.h"
 #include "json.h"
 #include "name_strings.h"
 
@@ -11,16 +12,14 @@ namespace vantrel_cli {
 
 namespace {
 
-std::string Hex(uint64_t value) {
-  char text[32];
-  snprintf(text, sizeof text, "0x%06llx", static_cast<unsigned long long>(value));
-  return text;
-}
+using vantrel::Hex;
+using vantrel::NameOf;
+using vantrel::StemOf;
 
 std::string Where(const CheckReport& report) {
   if (!report.problemHasPosition) return std::string();
-  return " (at byte " + std::to_string(report.problemAt) + ", " + Hex(report.problemAt) + ", of " +
-         NamePart(report.problemFile) + ")";
+  return " (at byte " + std::to_string(report.problemAt) + ", " + Hex(report.problemAt, 6) +
+         ", of " + NameOf(report.problemFile) + ")";
 }
 
 std::string LayoutLine(const CheckReport& report) {
@@ -35,7 +34,7 @@ std::string LayoutLine(const CheckReport& report) {
   return line;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+using vantrel::Quoted;
 
 bool SameLetters(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -128,11 +127,11 @@ std::string ReportText(const CheckReport& report) {
   } else {
     for (size_t i = 0; i < report.companions.size(); ++i) {
       text += i == 0 ? "  companions: " : "              ";
-      text += NamePart(report.companions[i].path) + " (" +
-              std::to_string(report.companions[i].size) + " bytes)\n";
+      text += NameOf(report.companions[i].path) + " (" + std::to_string(report.companions[i].size) +
+              " bytes)\n";
     }
   }
-  text += IdentityLines(report.identity, Stem(report.path));
+  text += IdentityLines(report.identity, StemOf(report.path));
   text += "  search:     " + SearchLine(report) + "\n";
   text += std::string("  rename:     ") +
           (report.headerShift ? "keeping this content, moves the offsets read from the header"

@@ -1,5 +1,7 @@
 #include "help.h"
 
+#include "args.h"
+
 namespace vantrel_cli {
 
 namespace {
@@ -17,6 +19,9 @@ const char kProgram[] =
     "SECOND under the identity of the package FIRST, so that it can stand in for it, with\n"
     "SECOND's companions (.uexp, .ubulk, .uptnl) beside it.\n"
     "\n"
+    "  FIRST    the identity: the package whose own path and names OUTPUT takes\n"
+    "  SECOND   the content: the package whose content OUTPUT holds\n"
+    "\n"
     "Verbs:\n"
     "  rename   (the default) rename one package set, checked before and after\n"
     "  check    say whether packages are sound and what their identity is; with --as, what a\n"
@@ -31,6 +36,10 @@ const char kProgram[] =
 const char kRename[] =
     "Usage: vantrel-rename [rename] [OPTIONS] FIRST SECOND OUTPUT\n"
     "\n"
+    "  FIRST    the identity: the package whose own path and names OUTPUT takes\n"
+    "  SECOND   the content: the package whose content OUTPUT holds, with its companions\n"
+    "  OUTPUT   the package file written, or the folder it is written into\n"
+    "\n"
     "Writes to OUTPUT a copy of the package SECOND that carries the identity of the package\n"
     "FIRST (its own path and own names, read from its header): SECOND's content under FIRST's\n"
     "name. SECOND's companions (.uexp, .ubulk, .uptnl) are copied beside OUTPUT under its name;\n"
@@ -43,16 +52,9 @@ const char kRename[] =
     "soundly. The new files are written as temporaries and checked; then the whole set replaces\n"
     "the old one together: after a failure, a kill or Ctrl-C, OUTPUT's set is the old one or the\n"
     "new one, never a mix.\n"
-    "\n"
-    "  --dry-run              check and plan only; nothing is written\n"
-    "  --backup               keep each file replaced or removed as NAME.bak\n"
-    "  --allow-other-version  rename between packages of different engine layouts\n"
-    "  --no-companions        write the package file alone, leave OUTPUT's companions alone\n"
-    "  --no-check             do not check OUTPUT afterwards\n"
-    "  --summary, -v          also list the names changed (old -> new) and the leftovers\n"
-    "  -q                     print failures only\n"
-    "  --json                 one JSON object per rename on stdout\n"
-    "  --help                 print this text\n"
+    "\n";
+
+const char kRenameEnd[] =
     "\n"
     "Exit status: 0 when the set was written and OUTPUT checks as sound (--dry-run: when it\n"
     "would be written), 1 otherwise, 2 when the command line is wrong.\n";
@@ -73,11 +75,9 @@ const char kCheck[] =
     "With --as, both packages are checked, then the rename of SECOND under FIRST's identity is\n"
     "planned without writing anything: each changed string, old -> new, the strings that would\n"
     "still hold SECOND's name, and the output's size; or why the rename would be refused.\n"
-    "\n"
-    "  --as FIRST  plan the rename of the one PACKAGE (SECOND) under FIRST's identity\n"
-    "  --json      one JSON object per package, one line each (with --as: one line holding\n"
-    "              both reports and the plan)\n"
-    "  --help      print this text\n"
+    "\n";
+
+const char kCheckEnd[] =
     "\n"
     "Exit status: 0 every package is consistent, 1 one is not, 2 one cannot be read (or the\n"
     "command line is wrong). With --as too: a refused plan does not change it.\n";
@@ -96,9 +96,9 @@ const char kBatch[] =
     "file, or files of one set (X.uasset and X.umap share X.uexp), are all refused. Reports come\n"
     "in list order; a count ends the run: \"118 written, 2 failed\". Ctrl-C stops the batch:\n"
     "no new line starts, and each output is left as it was or wholly renamed.\n"
-    "\n"
-    "  -j N, --jobs N   renames at once (default: the processor count)\n"
-    "  and every option of rename\n"
+    "\n";
+
+const char kBatchEnd[] =
     "\n"
     "Exit status: 0 when every line was renamed and checks as sound, 1 when one was not, 2 when\n"
     "the list cannot be read or the command line is wrong.\n";
@@ -113,10 +113,9 @@ const char kFinish[] =
     "set is then the new one; nothing else is written. A set whose record (NAME.vset) is damaged\n"
     "after some steps were done is left as it is: restore it from its .bak files. check reports\n"
     "such sets; it never finishes them.\n"
-    "\n"
-    "  --dry-run   say what would be finished; nothing is changed\n"
-    "  --json      one JSON object per PATH on stdout\n"
-    "  --help      print this text\n"
+    "\n";
+
+const char kFinishEnd[] =
     "\n"
     "Exit status: 0 when every set is finished or had nothing to finish, 1 when one cannot be\n"
     "finished, 2 when the command line is wrong.\n";
@@ -124,10 +123,11 @@ const char kFinish[] =
 }  // namespace
 
 std::string HelpText(const std::string& topic) {
-  if (topic == "rename") return kRename;
-  if (topic == "check") return kCheck;
-  if (topic == "batch") return kBatch;
-  if (topic == "finish") return kFinish;
+  // Each verb's text, its options from the program's table between the two parts.
+  if (topic == "rename") return kRename + OptionLines(Verb::kRename) + kRenameEnd;
+  if (topic == "check") return kCheck + OptionLines(Verb::kCheck) + kCheckEnd;
+  if (topic == "batch") return kBatch + OptionLines(Verb::kBatch) + kBatchEnd;
+  if (topic == "finish") return kFinish + OptionLines(Verb::kFinish) + kFinishEnd;
   return kProgram;
 }
 

@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "files.h"
+#include "base/path_parts.h"
 
 #include "package/name_search.h"
 #include "text/search.h"
@@ -10,7 +10,7 @@
 namespace vantrel_cli {
 
 std::string SearchedName(const std::string& path) {
-  const std::string name = NamePart(path);
+  const std::string name = vantrel::NameOf(path);
   return name.substr(0, name.find('.'));
 }
 

@@ -1,5 +1,6 @@
 // The plan of check --as for people (PlanText) and for programs (PlanJson), from the library's
 // result.
+#include "base/text.h"
 #include "json.h"
 #include "plan_report.h"
 #include "sets/set_status.h"
@@ -9,9 +10,8 @@ namespace vantrel_cli {
 namespace {
 
 using vantrel::ChangedName;
+using vantrel::Quoted;
 using vantrel::SetStatus;
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string Place(const ChangedName& change) {
   return change.entry < 0 ? "summary PackageName" : "name entry " + std::to_string(change.entry);

@@ -1,25 +1,8 @@
 #include "text_bytes.h"
 
+#include "base/utf.h"
+
 namespace vantrel_cli {
-
-namespace {
-
-bool IsUtf8(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t follow = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 9;
-    if (follow == 9 || (c >= 0x80 && c < 0xC2 && follow == 1)) return false;
-    if (i + follow >= text.size()) return false;
-    for (size_t k = 1; k <= follow; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
-    }
-    i += follow + 1;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::string Latin1ToUtf8(const std::string& text) {
   std::string out;
@@ -34,6 +17,8 @@ std::string Latin1ToUtf8(const std::string& text) {
   return out;
 }
 
-std::string ValidUtf8(const std::string& text) { return IsUtf8(text) ? text : Latin1ToUtf8(text); }
+std::string ValidUtf8(const std::string& text) {
+  return vantrel::IsUtf8(text) ? text : Latin1ToUtf8(text);
+}
 
 }  // namespace vantrel_cli

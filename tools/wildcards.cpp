@@ -1,11 +1,15 @@
 #include "wildcards.h"
 
+#include <stdint.h>
+
 #include <algorithm>
+
+#include "base/path_parts.h"
+#include "base/utf.h"
 
 #if defined(_WIN32)
 #include <windows.h>
 
-#include "files.h"
 #include "unicode.h"
 #endif
 
@@ -20,31 +24,15 @@ const unsigned kRawByte = 0x110000;
 // The characters of UTF-8 text, as code points.
 std::vector<unsigned> CodePoints(const std::string& text) {
   std::vector<unsigned> codes;
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   size_t i = 0;
   while (i < text.size()) {
-    const unsigned lead = byte(i);
-    size_t length = 0;
-    unsigned code = 0, least = 0;
-    if (lead < 0x80) {
-      length = 1, code = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, code = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, code = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, code = lead & 0x07, least = 0x10000;
-    }
-    bool whole = length > 0 && i + length <= text.size();
-    for (size_t k = 1; whole && k < length; ++k) {
-      whole = (byte(i + k) & 0xC0) == 0x80;
-      code = (code << 6) | (byte(i + k) & 0x3F);
-    }
-    if (whole && code >= least && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
+    uint32_t code = 0;
+    const size_t length = vantrel::Utf8SequenceAt(text, i, &code);
+    if (length > 0) {
       codes.push_back(code);
       i += length;
     } else {
-      codes.push_back(kRawByte + lead);
+      codes.push_back(kRawByte + static_cast<unsigned char>(text[i]));
       ++i;
     }
   }
@@ -141,7 +129,7 @@ bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != s
 
 // The argument's folder part: up to its last separator, or its drive ("C:*.uasset").
 std::string FolderOf(const std::string& argument) {
-  std::string folder = FolderPart(argument);
+  std::string folder = vantrel::FolderOf(argument);
   if (folder.empty() && argument.size() >= 2 && argument[1] == ':') folder = argument.substr(0, 2);
   return folder;
 }

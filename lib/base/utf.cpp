@@ -18,37 +18,64 @@ void AppendUtf16(std::u16string* out, uint32_t c) {
 
 }  // namespace
 
+size_t Utf8SequenceAt(const std::string& text, size_t at, uint32_t* code) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  if (at >= text.size()) return 0;
+  const unsigned lead = byte(at);
+  if (lead < 0x80) {
+    *code = lead;
+    return 1;
+  }
+  size_t length;
+  unsigned low = 0x80, high = 0xBF;  // the range of the second byte, which rules out the rest
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // overlong
+    if (lead == 0xED) high = 0x9F;  // surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;   // overlong
+    if (lead == 0xF4) high = 0x8F;  // past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (text.size() - at < length) return 0;
+  uint32_t c = lead & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k) {
+    const unsigned next = byte(at + k);
+    if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return 0;
+    c = c << 6 | (next & 0x3F);
+  }
+  *code = c;
+  return length;
+}
+
+size_t FirstNonUtf8(const std::string& text) {
+  uint32_t code;
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = Utf8SequenceAt(text, i, &code);
+    if (length == 0) return i;
+    i += length;
+  }
+  return std::string::npos;
+}
+
+bool IsUtf8(const std::string& text) { return FirstNonUtf8(text) == std::string::npos; }
+
 std::u16string Utf16FromUtf8(const std::string& text) {
   std::u16string out;
   out.reserve(text.size());
-  const size_t n = text.size();
-  for (size_t i = 0; i < n;) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      out.push_back(lead);
-      ++i;
-      continue;
-    }
-    const int extra = lead >= 0xC2 && lead <= 0xDF   ? 1
-                      : lead >= 0xE0 && lead <= 0xEF ? 2
-                      : lead >= 0xF0 && lead <= 0xF4 ? 3
-                                                     : 0;
-    uint32_t c = lead & (0x3F >> extra);
-    int k = 1;
-    for (; extra > 0 && k <= extra && i + k < n; ++k) {
-      const unsigned char next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) break;
-      c = c << 6 | (next & 0x3F);
-    }
-    const bool whole = extra > 0 && k == extra + 1;
-    const bool valid = whole && !(extra == 2 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) &&
-                       !(extra == 3 && (c < 0x10000 || c > 0x10FFFF));
-    if (valid) {
-      AppendUtf16(&out, c);
-      i += static_cast<size_t>(extra) + 1;
-    } else {
+  uint32_t code = 0;
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = Utf8SequenceAt(text, i, &code);
+    if (length == 0) {
       out.push_back(0xFFFD);
       ++i;
+    } else {
+      AppendUtf16(&out, code);
+      i += length;
     }
   }
   return out;

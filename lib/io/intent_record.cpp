@@ -43,11 +43,12 @@ bool NameFromRecord(const std::string& bytes, NativePath* name) {
   return true;
 }
 
-bool IsSeparator(NativeChar c) {
+// A character that a plain name cannot hold: a separator, a drive's colon (Windows), a 0.
+bool NotInName(NativeChar c) {
 #if defined(_WIN32)
-  if (c == '\\' || c == ':') return true;
+  if (c == ':') return true;
 #endif
-  return c == '/' || c == 0;
+  return IsSeparator(c) || c == 0;
 }
 
 // A name in the folder: no folder part, not "." or "..".
@@ -56,7 +57,7 @@ bool PlainName(const NativePath& name) {
     return false;
   }
   for (const NativeChar c : name) {
-    if (IsSeparator(c)) return false;
+    if (NotInName(c)) return false;
   }
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "base/text.h"
 #include "base/utf.h"
 #include "io/temp_name.h"
 
@@ -25,33 +26,9 @@ namespace vantrel {
 
 namespace {
 
-bool IsSeparator(NativeChar c) {
-#if defined(_WIN32)
-  return c == L'\\' || c == L'/';
-#else
-  return c == '/';
-#endif
-}
-
 #if defined(_WIN32)
 const NativeChar kSeparator = L'\\';
 #endif
-
-size_t NameStart(const NativePath& path) {
-  size_t start = path.size();
-  while (start > 0 && !IsSeparator(path[start - 1])) --start;
-  return start;
-}
-
-// Where the name's last extension starts (its dot), or the name's end when it has none; a dot
-// that starts the name does not count.
-size_t ExtensionStart(const NativePath& path) {
-  const size_t name = NameStart(path);
-  for (size_t i = path.size(); i > name + 1; --i) {
-    if (path[i - 1] == '.') return i - 1;
-  }
-  return path.size();
-}
 
 bool IsDotName(const NativePath& name, size_t dots) {
   if (name.size() != dots) return false;
@@ -82,10 +59,6 @@ NativePath JoinResolved(const NativePath& folder, const NativePath& name) {
   }
   if (base.empty() || !IsSeparator(base.back())) base.push_back(kSeparator);
   return base + name;
-}
-
-bool StartsWith(const std::wstring& text, const wchar_t* prefix) {
-  return text.compare(0, wcslen(prefix), prefix) == 0;
 }
 
 std::wstring FullPath(const std::wstring& path) {
@@ -294,8 +267,8 @@ NativePath LongForm(const NativePath& path) {
 
 bool NativeFromUtf8(const std::string& utf8, NativePath* path) {
   if (utf8.empty()) return false;
+  if (!IsUtf8(utf8)) return false;
   const std::u16string utf16 = Utf16FromUtf8(utf8);
-  if (Utf8FromUtf16(utf16) != utf8) return false;  // not UTF-8: a U+FFFD took a byte's place
   const NativePath wide(utf16.begin(), utf16.end());
   if (wide.find(L'\0') != NativePath::npos) return false;
   const NativePath full = LongForm(wide);
@@ -322,17 +295,6 @@ bool NativeFromUtf8(const std::string& utf8, NativePath* path) {
 std::string Utf8FromNative(const NativePath& path) { return path; }
 
 #endif
-
-NativePath FolderOf(const NativePath& path) { return path.substr(0, NameStart(path)); }
-
-NativePath NameOf(const NativePath& path) { return path.substr(NameStart(path)); }
-
-NativePath StemOf(const NativePath& path) {
-  const size_t name = NameStart(path);
-  return path.substr(name, ExtensionStart(path) - name);
-}
-
-NativePath ExtensionOf(const NativePath& path) { return path.substr(ExtensionStart(path)); }
 
 NativePath WithExtension(const NativePath& path, const char* extension) {
   return Append(path.substr(0, ExtensionStart(path)), extension);

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "base/path_parts.h"
+
 namespace vantrel {
 
 #if defined(_WIN32)
@@ -25,14 +27,7 @@ std::string Utf8FromNative(const NativePath& path);
 // the path as it is.
 NativePath LongForm(const NativePath& path);
 
-// Everything up to and including the last separator ('/', and '\' on Windows); empty if none.
-NativePath FolderOf(const NativePath& path);
-// What follows the last separator.
-NativePath NameOf(const NativePath& path);
-// The name without its last extension ("Hero" for .../Hero.uasset; ".x" keeps its dot).
-NativePath StemOf(const NativePath& path);
-// The extension of the name with its dot (".uasset"), empty if none.
-NativePath ExtensionOf(const NativePath& path);
+// A native path's parts (FolderOf, NameOf, StemOf, ExtensionOf) are base/path_parts.h's.
 // The path with the name's last extension replaced by extension (with its dot, ASCII).
 NativePath WithExtension(const NativePath& path, const char* extension);
 // Appends ASCII text to a path.

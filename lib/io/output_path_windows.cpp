@@ -7,13 +7,11 @@
 
 #include <new>
 
+#include "base/text.h"
+
 namespace vantrel {
 
 namespace {
-
-bool StartsWith(const wchar_t* text, const wchar_t* prefix) {
-  return wcsncmp(text, prefix, wcslen(prefix)) == 0;
-}
 
 // The path as the ANSI functions read it; nullptr on failure.
 wchar_t* Widen(const char* path) {

@@ -1,15 +1,10 @@
 #include "package/identity_facts.h"
 
+#include "base/text.h"
 #include "base/utf.h"
 #include "package/refusal.h"
 
 namespace vantrel {
-
-namespace {
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-}  // namespace
 
 IdentityFacts UnreadIdentity() {
   IdentityFacts facts;

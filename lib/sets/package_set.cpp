@@ -34,14 +34,8 @@ bool IsCompanionFileName(const NativePath& path) {
   return false;
 }
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
-
 std::string GivenWithExtension(const std::string& given, const char* extension) {
-  size_t name = given.find_last_of("/\\");
-  name = name == std::string::npos ? 0 : name + 1;
-  const size_t dot = given.rfind('.');
-  const size_t end = dot == std::string::npos || dot <= name ? given.size() : dot;
-  return given.substr(0, end) + extension;
+  return given.substr(0, ExtensionStart(given)) + extension;
 }
 
 std::vector<CompanionFile> FindCompanions(const NativePath& package, const std::string& given) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "io/file_ops.h"
 #include "io/native_path.h"
 #include "sets/set_status.h"
@@ -57,9 +58,6 @@ bool LoadInputSet(const std::string& given, bool snapshot, InputSet* set, SetSta
 // A path as given (UTF-8) with its file name's last extension replaced by extension: the
 // companions' paths as messages show them.
 std::string GivenWithExtension(const std::string& given, const char* extension);
-
-// A path in double quotes, as messages show paths.
-std::string Quoted(const std::string& path);
 
 }  // namespace vantrel
 
