@@ -45,6 +45,7 @@ std::string WhyNotPath(const char* path, const char* name) {
 bool OptionsOf(const vantrel_options* given, SetRenameOptions* options, std::string* why) {
   options->allowOtherVersionHow = "set allow_other_version in vantrel_options";
   options->finishHow = "call vantrel_finish on";
+  options->companionsHow = "clear no_companions in vantrel_options to carry the content's own";
   if (given == nullptr) return true;
   if (given->size < kFirstOptionsSize || given->size > kLargestOptionsSize) {
     *why = "options->size is " + std::to_string(given->size) + ", which is not the size of a " +
