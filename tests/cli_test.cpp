@@ -915,7 +915,8 @@ TEST_F(Cli, RealLayoutsCheckAndRename) {
 
     const ProgramRun check = Go({"check", in + "/Hero.uasset", in + "/Villain.uasset"});
     EXPECT_EQ(check.status, 0) << label << "\n" << check.out;
-    EXPECT_TRUE(Contains(check.out, layout.split ? "split (.uasset + .uexp)" : "single file"))
+    EXPECT_TRUE(Contains(check.out, layout.split ? "  files:      split: Hero.uasset + Hero.uexp"
+                                                 : "  files:      single file: Hero.uasset"))
         << label;
 
     const ProgramRun run = Go({in + "/Hero.uasset", in + "/Villain.uasset", to + "/"});
@@ -941,7 +942,7 @@ TEST_F(Cli, RenameTakesTheIdentityNotTheFirstStringFound) {
   const ProgramRun run = Go({"mods/Hat.uasset", "mods/Cap.uasset", "out/Hat.uasset"});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_EQ(Get(In("out/Hat.uasset")), Renamed(hat, cap).uasset);
-  const ProgramRun check = Go({"check", "out/Hat.uasset"});
+  const ProgramRun check = Go({"check", "-v", "out/Hat.uasset"});
   EXPECT_TRUE(Contains(check.out, "  identity:   /Game/Gear/Hat (name entry ")) << check.out;
   EXPECT_TRUE(Contains(check.out, "  verdict:    consistent\n")) << check.out;
 }
@@ -990,7 +991,7 @@ TEST_F(Cli, ASoundPackageIsConsistentWhateverItsNamesHold) {
   for (const Case& c : cases) {
     fs::create_directories(P(In("sound")));
     vantrel_test::WriteRealPackage(In("sound"), c.file, Built(c.plan));
-    const ProgramRun run = Go({"check", "sound/" + c.file + ".uasset"});
+    const ProgramRun run = Go({"check", "--verbose", "sound/" + c.file + ".uasset"});
     EXPECT_EQ(run.status, 0) << c.what << "\n" << run.out;
     EXPECT_TRUE(Contains(run.out, "  verdict:    consistent\n")) << c.what << "\n" << run.out;
     EXPECT_TRUE(Contains(run.out, c.lines)) << c.what << "\n" << run.out;
@@ -1102,7 +1103,7 @@ TEST_F(Cli, CheckAsPlansTheRenameWithoutWriting) {
     EXPECT_TRUE(Contains(run.out, text)) << c.what << "\n" << run.out;
     // Both packages' reports come first, as check prints them.
     EXPECT_EQ(run.out.rfind(first + "\n", 0), 0u) << c.what << "\n" << run.out;
-    EXPECT_TRUE(Contains(run.out, "\n" + second + "\n  size:")) << c.what << "\n" << run.out;
+    EXPECT_TRUE(Contains(run.out, "\n" + second + "\n  package:")) << c.what << "\n" << run.out;
 
     const ProgramRun json = Go({"check", "--json", "--as", first, second});
     EXPECT_EQ(json.status, c.status) << c.what << "\n" << json.out << json.err;
@@ -1153,6 +1154,89 @@ TEST_F(Cli, FinishCompletesWhatCheckReports) {
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(NoCarriageReturns(again.out),
             "{\"path\":\"out/Hero.uasset\",\"status\":\"ok\",\"finished\":[],\"dropped\":[]}\n");
+}
+
+// check speaks to a modder: what the package is, its engine, its files, and whether a rename
+// can take its identity (FIRST) and its content (SECOND); the library's details only with -v.
+TEST_F(Cli, CheckSaysWhatThePackageIsAndWhatARenameCanTake) {
+  struct Case {
+    const char* what;
+    const char* layout;
+    const char* base;
+    const char* extension;
+    bool dropUexp;                   // the .uexp removed
+    std::vector<std::string> lines;  // each a line of the default text
+  };
+  const Case cases[] = {
+      {"a split asset",
+       "4.27-split",
+       "Hero",
+       ".uasset",
+       false,
+       {"  package:    /Game/Characters/Hero, an asset (object Hero)",
+        "  engine:     Unreal Engine 4.16-4.27, cooked",
+        "  files:      split: Hero.uasset + Hero.uexp",
+        "  as FIRST:   yes: its identity, /Game/Characters/Hero, can be given to another "
+        "package's content",
+        "  as SECOND:  yes: its content can be written as another package"}},
+      {"a map in one file",
+       "4.27",
+       "Arena",
+       ".umap",
+       false,
+       {"  package:    /Game/Characters/Arena, a map (object Arena)",
+        "  files:      single file: Arena.umap", "  as SECOND:  yes: "}},
+      {"UE5",
+       "5.6-split",
+       "Hero",
+       ".uasset",
+       false,
+       {"  engine:     Unreal Engine 5.6", "  as FIRST:   yes: "}},
+      {"an editor package",
+       "editor-4.27",
+       "Hero",
+       ".uasset",
+       false,
+       {"  engine:     Unreal Engine 4.27, editor (not cooked)"}},
+      // Its identity is still there to take; its content is not whole.
+      {"a split package without its .uexp",
+       "4.27-split",
+       "Hero",
+       ".uasset",
+       true,
+       {"  files:      split: Hero.uasset + Hero.uexp (missing)",
+        "  as FIRST:   yes: ", "  as SECOND:  no: "}},
+      {"an object name ending in a number",
+       "4.27",
+       "M_Cube_1",
+       ".uasset",
+       false,
+       {"  as FIRST:   no: its object name, \"M_Cube_1\", ends in '_' and a number",
+        "  as SECOND:  no: its object name"}},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = In("modder");
+    fs::remove_all(P(folder));
+    fs::create_directories(P(folder));
+    const PackagePlan plan =
+        vantrel_test::StandardPlan(vantrel_test::LayoutNamed(c.layout), "Characters", c.base, 2, 1);
+    const std::string uasset = vantrel_test::WriteRealPackage(folder, c.base, Built(plan));
+    const std::string file = std::string("modder/") + c.base + c.extension;
+    if (std::string(c.extension) != ".uasset") fs::rename(P(uasset), P(In(file)));
+    if (c.dropUexp) fs::remove(P(folder + "/" + c.base + ".uexp"));
+    const ProgramRun run = Go({"check", file});
+    for (const std::string& line : c.lines) {
+      EXPECT_TRUE(Contains(run.out, "\n" + line)) << c.what << ": " << line << "\n" << run.out;
+    }
+    for (const char* detail : {"  layout:", "  search:", "LegacyFileVersion", "own names:"}) {
+      EXPECT_FALSE(Contains(run.out, detail)) << c.what << "\n" << run.out;
+    }
+    const ProgramRun verbose = Go({"check", "-v", file});
+    EXPECT_EQ(verbose.status, run.status) << c.what;
+    EXPECT_TRUE(Contains(verbose.out, "  layout:     LegacyFileVersion ")) << verbose.out;
+    EXPECT_TRUE(Contains(verbose.out, "  search:     ")) << verbose.out;
+    for (const std::string& line : c.lines) EXPECT_TRUE(Contains(verbose.out, line)) << c.what;
+  }
 }
 
 TEST_F(Cli, CheckFindsTheFirstProblem) {
@@ -1214,7 +1298,7 @@ TEST_F(Cli, HelpAndVersion) {
       {{"help"}, "Usage: vantrel-rename [rename] [OPTIONS] FIRST SECOND OUTPUT\n"},
       {{"-h"}, "Usage: vantrel-rename [rename] [OPTIONS] FIRST SECOND OUTPUT\n"},
       {{"rename", "--help"}, "Usage: vantrel-rename [rename] [OPTIONS] FIRST SECOND OUTPUT\n\n"},
-      {{"check", "--help"}, "Usage: vantrel-rename check [--json] PACKAGE...\n"},
+      {{"check", "--help"}, "Usage: vantrel-rename check [--json] [-v] PACKAGE...\n"},
       {{"batch", "--help"}, "Usage: vantrel-rename --batch LIST"},
       {{"help", "batch"}, "Usage: vantrel-rename --batch LIST"},
       {{"--version"}, "vantrel-rename " VANTREL_VERSION_STRING "\n"},
