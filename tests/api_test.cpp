@@ -456,8 +456,11 @@ TEST(Api, OptionsDoWhatTheySay) {
     EXPECT_EQ(result->removed_count, c.removed) << c.name;
     std::vector<std::string> backups;
     for (size_t i = 0; i < result->backup_count; ++i) backups.push_back(result->backups[i]);
+    // Shown beside the output as given: its stem, then the kept file's extension and ".bak".
+    const std::string stem = output.substr(0, output.size() - strlen(".uasset"));
     std::vector<std::string> expected;
-    for (const std::string& name : c.backups) expected.push_back(out / name);
+    for (const std::string& name : c.backups)
+      expected.push_back(stem + name.substr(strlen("Hero")));
     EXPECT_EQ(backups, expected) << c.name;
     EXPECT_GT(result->change_count, 0u) << c.name;
     EXPECT_EQ(Read(output) == old, c.dryRun != 0 || c.plan) << c.name;
@@ -493,7 +496,7 @@ TEST(Api, OptionsDoWhatTheySay) {
   vantrel_result* misfit = nullptr;
   EXPECT_EQ(vantrel_rename(hero.c_str(), content.c_str(), target.c_str(), &alone, &misfit),
             VANTREL_COMPANION_BAD);
-  EXPECT_EQ(misfit->path, out / "Hero.uexp");
+  EXPECT_EQ(misfit->path, target.substr(0, target.size() - strlen(".uasset")) + ".uexp");
   EXPECT_NE(strstr(misfit->message, "no_companions"), nullptr) << misfit->message;
   EXPECT_EQ(strstr(misfit->message, "--"), nullptr) << misfit->message;
   vantrel_result_free(misfit);

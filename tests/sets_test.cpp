@@ -134,8 +134,10 @@ TEST(RenameSet, OldCompanionsTheNewSetLacksAreRemovedOrKept) {
     const SetRenameResult result = vantrel::RenameSetAt(first, second, output, options);
     ASSERT_EQ(result.status, SetStatus::kOk) << result.message;
     EXPECT_EQ(out.Names(), c.files) << "backup " << c.backup << ", dry run " << c.dryRun;
+    // Shown beside the output as given: its stem, then the kept file's extension and ".bak".
+    const std::string stem = output.substr(0, output.size() - strlen(".uasset"));
     std::vector<std::string> backups;
-    for (const std::string& name : c.backups) backups.push_back(out / name);
+    for (const std::string& name : c.backups) backups.push_back(stem + name.substr(strlen("Hero")));
     EXPECT_EQ(result.backups, backups) << "backup " << c.backup << ", dry run " << c.dryRun;
     // Shown as the output was given, its extension replaced.
     const std::string ubulk = output.substr(0, output.size() - strlen(".uasset")) + ".ubulk";
@@ -448,9 +450,9 @@ TEST(RenameSet, WithoutCompanionsTheOutputsUexpMustFitTheNewHeader) {
       continue;
     }
     EXPECT_EQ(Read(output), old) << c.name;
-    EXPECT_EQ(result.path, out / "Hero.uexp") << c.name;
-    EXPECT_NE(result.message.find("\"" + (out / "Hero.uexp") + "\""), std::string::npos)
-        << result.message;
+    const std::string uexp = output.substr(0, output.size() - strlen(".uasset")) + ".uexp";
+    EXPECT_EQ(result.path, uexp) << c.name;
+    EXPECT_NE(result.message.find("\"" + uexp + "\""), std::string::npos) << result.message;
     EXPECT_NE(result.message.find("carry them; nothing written"), std::string::npos)
         << result.message;
   }
