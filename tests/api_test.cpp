@@ -410,12 +410,14 @@ TEST(Api, OptionsDoWhatTheySay) {
     bool plan;  // vantrel_plan instead of vantrel_rename
     std::vector<std::string> files;
     size_t written, removed;
+    std::vector<std::string> backups;  // the result's, in the output's folder
   };
+  const std::vector<std::string> baks = {"Hero.uasset.bak", "Hero.uexp.bak", "Hero.ubulk.bak"};
   const Case cases[] = {
-      {"defaults", 0, 0, 0, false, {"Hero.uasset", "Hero.uexp"}, 2, 1},
-      {"dry run", 1, 0, 0, false, {"Hero.uasset", "Hero.ubulk", "Hero.uexp"}, 2, 1},
-      {"plan", 0, 0, 0, true, {"Hero.uasset", "Hero.ubulk", "Hero.uexp"}, 2, 1},
-      {"no companions", 0, 1, 0, false, {"Hero.uasset", "Hero.ubulk", "Hero.uexp"}, 1, 0},
+      {"defaults", 0, 0, 0, false, {"Hero.uasset", "Hero.uexp"}, 2, 1, {}},
+      {"dry run", 1, 0, 0, false, {"Hero.uasset", "Hero.ubulk", "Hero.uexp"}, 2, 1, {}},
+      {"plan", 0, 0, 0, true, {"Hero.uasset", "Hero.ubulk", "Hero.uexp"}, 2, 1, {}},
+      {"no companions", 0, 1, 0, false, {"Hero.uasset", "Hero.ubulk", "Hero.uexp"}, 1, 0, {}},
       {"backup",
        0,
        0,
@@ -423,7 +425,18 @@ TEST(Api, OptionsDoWhatTheySay) {
        false,
        {"Hero.uasset", "Hero.uasset.bak", "Hero.ubulk.bak", "Hero.uexp", "Hero.uexp.bak"},
        2,
-       1},
+       1,
+       baks},
+      {"plan with backup", 0, 0, 1, true, {"Hero.uasset", "Hero.ubulk", "Hero.uexp"}, 2, 1, baks},
+      {"no companions with backup",
+       0,
+       1,
+       1,
+       false,
+       {"Hero.uasset", "Hero.uasset.bak", "Hero.ubulk", "Hero.uexp"},
+       1,
+       0,
+       {"Hero.uasset.bak"}},
   };
   for (const Case& c : cases) {
     TempFolder in, out;
@@ -444,6 +457,14 @@ TEST(Api, OptionsDoWhatTheySay) {
     EXPECT_EQ(out.Names(), c.files) << c.name;
     EXPECT_EQ(result->written_count, c.written) << c.name;
     EXPECT_EQ(result->removed_count, c.removed) << c.name;
+    std::vector<std::string> backups;
+    for (size_t i = 0; i < result->backup_count; ++i) backups.push_back(result->backups[i]);
+    // Shown beside the output as given: its stem, then the kept file's extension and ".bak".
+    const std::string stem = output.substr(0, output.size() - strlen(".uasset"));
+    std::vector<std::string> expected;
+    for (const std::string& name : c.backups)
+      expected.push_back(stem + name.substr(strlen("Hero")));
+    EXPECT_EQ(backups, expected) << c.name;
     EXPECT_GT(result->change_count, 0u) << c.name;
     EXPECT_EQ(Read(output) == old, c.dryRun != 0 || c.plan) << c.name;
     vantrel_result_free(result);
@@ -465,6 +486,23 @@ TEST(Api, OptionsDoWhatTheySay) {
   vantrel_result_free(refused);
   EXPECT_EQ(vantrel_rename(old.c_str(), villain.c_str(), output.c_str(), &allow, nullptr),
             VANTREL_OK);
+
+  // Without companions an output's .uexp that does not fit is refused in a host's words too.
+  TempFolder in, out;
+  const std::string hero = Put(in.path(), "Hero", Plan("4.27-split", "Hero", 1));
+  const std::string content = Put(in.path(), "Villain", Plan("4.27-split", "Villain", 2));
+  const std::string target = Put(out.path(), "Hero", Plan("4.27-split", "Hero", 3));
+  Write(out / "Hero.uexp", Bytes(3, 'x'));
+  vantrel_options alone{};
+  alone.size = sizeof alone;
+  alone.no_companions = 1;
+  vantrel_result* misfit = nullptr;
+  EXPECT_EQ(vantrel_rename(hero.c_str(), content.c_str(), target.c_str(), &alone, &misfit),
+            VANTREL_COMPANION_BAD);
+  EXPECT_EQ(misfit->path, target.substr(0, target.size() - strlen(".uasset")) + ".uexp");
+  EXPECT_NE(strstr(misfit->message, "no_companions"), nullptr) << misfit->message;
+  EXPECT_EQ(strstr(misfit->message, "--"), nullptr) << misfit->message;
+  vantrel_result_free(misfit);
 }
 
 // A swap through two calls: each package's content under the other's identity, written into an

@@ -347,7 +347,9 @@ TEST_F(Cli, RenameWritesTheSetAndSaysWhatChanged) {
        newSet},
       {"--backup",
        {"--backup", "mods/Hero.uasset", "mods/Villain.uasset", "out/Hero.uasset"},
-       line,
+       line.substr(0, line.size() - 1) +
+           ", old files kept as \"out/Hero.uasset.bak\", \"out/Hero.uexp.bak\", "
+           "\"out/Hero.uptnl.bak\"\n",
        {"Hero.uasset", "Hero.uasset.bak", "Hero.ubulk", "Hero.uexp", "Hero.uexp.bak",
         "Hero.uptnl.bak"}},
       {"paths with dots and '..'",
@@ -378,6 +380,63 @@ TEST_F(Cli, RenameWritesTheSetAndSaysWhatChanged) {
 }
 
 // The package's identity comes from its header, whatever the file or its folders are named.
+// The line's count of names changed is that of the changes -v lists (a UE5 summary's
+// PackageName among them), and the line names the leftovers -v lists: their count and the first
+// three texts.
+TEST_F(Cli, TheLineCountsWhatVerboseLists) {
+  struct Case {
+    const char* layout;
+    bool leftovers;  // the builder's packages of the layout keep texts naming the content
+  };
+  const Case cases[] = {{"4.27-split", false}, {"5.6-split", false}, {"editor-4.27", true}};
+  for (const Case& c : cases) {
+    const std::string folder = std::string("count-") + c.layout;
+    WriteSet(folder, "Hero", Plan(c.layout, "Hero", 3, 1));
+    WriteSet(folder, "Villain", Plan(c.layout, "Villain", 3, 2));
+    const std::vector<std::string> arguments = {folder + "/Hero.uasset", folder + "/Villain.uasset",
+                                                folder + "/out/"};
+    const ProgramRun line = Go(arguments);
+    std::vector<std::string> verboseArguments = arguments;
+    verboseArguments.push_back("-v");
+    const ProgramRun verbose = Go(verboseArguments);
+    ASSERT_EQ(line.status, 0) << c.layout << "\n" << line.err;
+    ASSERT_EQ(verbose.status, 0) << c.layout << "\n" << verbose.err;
+    // The lines -v adds: "  name N: ...", "  summary PackageName: ...", "  kept: TEXT (...)".
+    size_t changes = 0;
+    std::vector<std::string> kept;
+    const std::string first = verbose.out.substr(0, verbose.out.find('\n') + 1);
+    for (size_t at = first.size(); at < verbose.out.size();) {
+      const size_t end = verbose.out.find('\n', at);
+      const std::string text = verbose.out.substr(at, end - at);
+      at = end + 1;
+      if (text.rfind("  kept: ", 0) == 0) {
+        kept.push_back(text.substr(8, text.rfind(" (still names") - 8));
+      } else {
+        ++changes;
+      }
+    }
+    EXPECT_TRUE(Contains(line.out, ": " + std::to_string(changes) + " names changed, "))
+        << c.layout << "\n"
+        << line.out << verbose.out;
+    EXPECT_EQ(!kept.empty(), c.leftovers) << c.layout << "\n" << verbose.out;
+    if (kept.empty()) {
+      EXPECT_EQ(line.out, first) << c.layout;
+      EXPECT_FALSE(Contains(line.out, "still name")) << c.layout;
+      continue;
+    }
+    std::string named =
+        ", " + std::to_string(kept.size()) +
+        (kept.size() == 1 ? " string still names Villain: " : " strings still name Villain: ");
+    for (size_t i = 0; i < kept.size() && i < 3; ++i) {
+      named += (i == 0 ? "\"" : ", \"") + kept[i] + "\"";
+    }
+    if (kept.size() > 3) named += ", ...";
+    EXPECT_EQ(line.out, first.substr(0, first.size() - 1) + "; see -v\n") << c.layout;
+    EXPECT_TRUE(Contains(line.out, named + "; see -v\n")) << c.layout << "\n" << line.out;
+    EXPECT_TRUE(Contains(first, named + "\n")) << c.layout << "\n" << first;
+  }
+}
+
 TEST_F(Cli, IdentitiesComeFromTheHeadersNotTheFileNames) {
   const std::string cyrillic = "\xD0\xBC\xD0\xBE\xD0\xB4\xD1\x8B";      // "моды"
   const std::string hero = "\xD0\x93\xD0\xB5\xD1\x80\xD0\xBE\xD0\xB9";  // "Герой"
@@ -505,10 +564,10 @@ TEST_F(Cli, RefusalsSayWhyAndChangeNothing) {
        "vantrel-rename: \"single/Villain.uasset\" holds all its export data, yet "
        "\"single/Villain.uexp\" stands beside it: it belongs to another package; move it away" +
            nothing + "\n"},
-      {"OUTPUT without an extension",
-       {"mods/Hero.uasset", "mods/Villain.uasset", "out/Hero"},
+      {"OUTPUT of another extension",
+       {"mods/Hero.uasset", "mods/Villain.uasset", "out/Hero.txt"},
        1,
-       "vantrel-rename: the output \"out/Hero\" must end in .uasset or .umap\n"},
+       "vantrel-rename: the output \"out/Hero.txt\" must end in .uasset or .umap\n"},
       {"OUTPUT ending in .uexp",
        {"mods/Hero.uasset", "mods/Villain.uasset", "out/Hero.uexp"},
        1,
@@ -636,16 +695,19 @@ TEST_F(Cli, RefusalsThatAnOptionAllows) {
        0,
        "",
        {"Hero.uasset", "Hero.uexp"}},
-      {"no companions: the old .uexp stays and the output is not sound",
+      {"no companions: the old .uexp does not fit the new header",
        {"--no-companions", "mods/Hero.uasset", "mods/Villain.uasset", "out/Hero.uasset"},
        1,
-       "vantrel-rename: \"out/Hero.uasset\" was written but does not check as sound: ",
+       "vantrel-rename: \"out/Hero.uexp\" is shorter than the export data the new "
+       "\"out/Hero.uasset\" says it holds: it does not fit the new \"out/Hero.uasset\"; put "
+       "the .uexp of the package's content beside it, or leave out --no-companions; nothing "
+       "written\n",
        {"Hero.uasset", "Hero.uexp", "Hero.uptnl"}},
-      {"no companions, no check",
+      {"no companions, no check: refused all the same",
        {"--no-companions", "--no-check", "mods/Hero.uasset", "mods/Villain.uasset",
         "out/Hero.uasset"},
-       0,
-       "vantrel-rename: warning: ",
+       1,
+       "vantrel-rename: \"out/Hero.uexp\" is shorter than the export data",
        {"Hero.uasset", "Hero.uexp", "Hero.uptnl"}},
   };
   for (const Case& c : cases) {
@@ -724,10 +786,12 @@ TEST_F(Cli, JsonOneObjectPerRename) {
   const std::string written =
       "\"status\":\"ok\",\"dryRun\":false,\"written\":[\"out/Hero.uasset\",\"out/Hero.uexp\","
       "\"out/Hero.ubulk\"],\"copied\":[\"out/Hero.uexp\",\"out/Hero.ubulk\"],\"removed\":[\"out/"
-      "Hero.uptnl\"],\"changes\":[{\"entry\":0,\"before\":\"/Game/Characters/"
+      "Hero.uptnl\"],\"backups\":[],\"changes\":[{\"entry\":0,\"before\":\"/Game/Characters/"
       "Villain\",\"after\":\"/"
       "Game/Characters/Hero\"},{\"entry\":" +
       villainEntry + ",\"before\":\"Villain\",\"after\":\"Hero\"}],\"leftovers\":[]";
+  const std::string backups =
+      "\"backups\":[\"out/Hero.uasset.bak\",\"out/Hero.uexp.bak\",\"out/Hero.uptnl.bak\"]";
   const std::string refused =
       "\"first\":\"mods/Hero.uasset\",\"second\":\"mods/Villain.uexp\",\"output\":\"x/"
       "Hero.uasset\","
@@ -756,6 +820,23 @@ TEST_F(Cli, JsonOneObjectPerRename) {
        "{\"first\":\"mods/Hero.uasset\",\"second\":\"mods/Villain.uasset\",\"output\":\"out/"
        "Hero.uasset\"," +
            Replaced(written, "\"dryRun\":false", "\"dryRun\":true") + ",\"warnings\":[]}\n"},
+      // The backups a dry run plans are those the rename makes.
+      {"--backup",
+       {"--json", "--backup", "mods/Hero.uasset", "mods/Villain.uasset", "out/Hero.uasset"},
+       0,
+       "{\"first\":\"mods/Hero.uasset\",\"second\":\"mods/Villain.uasset\",\"output\":\"out/"
+       "Hero.uasset\"," +
+           Replaced(written, "\"backups\":[]", backups) +
+           ",\"check\":\"consistent\",\"warnings\":[]}\n"},
+      {"--backup, a dry run",
+       {"--json", "--backup", "--dry-run", "mods/Hero.uasset", "mods/Villain.uasset",
+        "out/Hero.uasset"},
+       0,
+       "{\"first\":\"mods/Hero.uasset\",\"second\":\"mods/Villain.uasset\",\"output\":\"out/"
+       "Hero.uasset\"," +
+           Replaced(Replaced(written, "\"backups\":[]", backups), "\"dryRun\":false",
+                    "\"dryRun\":true") +
+           ",\"warnings\":[]}\n"},
       {"a refusal",
        {"--json", "mods/Hero.uasset", "mods/Villain.uexp", "x/Hero.uasset"},
        1,
@@ -834,7 +915,8 @@ TEST_F(Cli, RealLayoutsCheckAndRename) {
 
     const ProgramRun check = Go({"check", in + "/Hero.uasset", in + "/Villain.uasset"});
     EXPECT_EQ(check.status, 0) << label << "\n" << check.out;
-    EXPECT_TRUE(Contains(check.out, layout.split ? "split (.uasset + .uexp)" : "single file"))
+    EXPECT_TRUE(Contains(check.out, layout.split ? "  files:      split: Hero.uasset + Hero.uexp"
+                                                 : "  files:      single file: Hero.uasset"))
         << label;
 
     const ProgramRun run = Go({in + "/Hero.uasset", in + "/Villain.uasset", to + "/"});
@@ -860,7 +942,7 @@ TEST_F(Cli, RenameTakesTheIdentityNotTheFirstStringFound) {
   const ProgramRun run = Go({"mods/Hat.uasset", "mods/Cap.uasset", "out/Hat.uasset"});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_EQ(Get(In("out/Hat.uasset")), Renamed(hat, cap).uasset);
-  const ProgramRun check = Go({"check", "out/Hat.uasset"});
+  const ProgramRun check = Go({"check", "-v", "out/Hat.uasset"});
   EXPECT_TRUE(Contains(check.out, "  identity:   /Game/Gear/Hat (name entry ")) << check.out;
   EXPECT_TRUE(Contains(check.out, "  verdict:    consistent\n")) << check.out;
 }
@@ -909,7 +991,7 @@ TEST_F(Cli, ASoundPackageIsConsistentWhateverItsNamesHold) {
   for (const Case& c : cases) {
     fs::create_directories(P(In("sound")));
     vantrel_test::WriteRealPackage(In("sound"), c.file, Built(c.plan));
-    const ProgramRun run = Go({"check", "sound/" + c.file + ".uasset"});
+    const ProgramRun run = Go({"check", "--verbose", "sound/" + c.file + ".uasset"});
     EXPECT_EQ(run.status, 0) << c.what << "\n" << run.out;
     EXPECT_TRUE(Contains(run.out, "  verdict:    consistent\n")) << c.what << "\n" << run.out;
     EXPECT_TRUE(Contains(run.out, c.lines)) << c.what << "\n" << run.out;
@@ -1021,7 +1103,7 @@ TEST_F(Cli, CheckAsPlansTheRenameWithoutWriting) {
     EXPECT_TRUE(Contains(run.out, text)) << c.what << "\n" << run.out;
     // Both packages' reports come first, as check prints them.
     EXPECT_EQ(run.out.rfind(first + "\n", 0), 0u) << c.what << "\n" << run.out;
-    EXPECT_TRUE(Contains(run.out, "\n" + second + "\n  size:")) << c.what << "\n" << run.out;
+    EXPECT_TRUE(Contains(run.out, "\n" + second + "\n  package:")) << c.what << "\n" << run.out;
 
     const ProgramRun json = Go({"check", "--json", "--as", first, second});
     EXPECT_EQ(json.status, c.status) << c.what << "\n" << json.out << json.err;
@@ -1072,6 +1154,89 @@ TEST_F(Cli, FinishCompletesWhatCheckReports) {
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(NoCarriageReturns(again.out),
             "{\"path\":\"out/Hero.uasset\",\"status\":\"ok\",\"finished\":[],\"dropped\":[]}\n");
+}
+
+// check speaks to a modder: what the package is, its engine, its files, and whether a rename
+// can take its identity (FIRST) and its content (SECOND); the library's details only with -v.
+TEST_F(Cli, CheckSaysWhatThePackageIsAndWhatARenameCanTake) {
+  struct Case {
+    const char* what;
+    const char* layout;
+    const char* base;
+    const char* extension;
+    bool dropUexp;                   // the .uexp removed
+    std::vector<std::string> lines;  // each a line of the default text
+  };
+  const Case cases[] = {
+      {"a split asset",
+       "4.27-split",
+       "Hero",
+       ".uasset",
+       false,
+       {"  package:    /Game/Characters/Hero, an asset (object Hero)",
+        "  engine:     Unreal Engine 4.16-4.27, cooked",
+        "  files:      split: Hero.uasset + Hero.uexp",
+        "  as FIRST:   yes: its identity, /Game/Characters/Hero, can be given to another "
+        "package's content",
+        "  as SECOND:  yes: its content can be written as another package"}},
+      {"a map in one file",
+       "4.27",
+       "Arena",
+       ".umap",
+       false,
+       {"  package:    /Game/Characters/Arena, a map (object Arena)",
+        "  files:      single file: Arena.umap", "  as SECOND:  yes: "}},
+      {"UE5",
+       "5.6-split",
+       "Hero",
+       ".uasset",
+       false,
+       {"  engine:     Unreal Engine 5.6", "  as FIRST:   yes: "}},
+      {"an editor package",
+       "editor-4.27",
+       "Hero",
+       ".uasset",
+       false,
+       {"  engine:     Unreal Engine 4.27, editor (not cooked)"}},
+      // Its identity is still there to take; its content is not whole.
+      {"a split package without its .uexp",
+       "4.27-split",
+       "Hero",
+       ".uasset",
+       true,
+       {"  files:      split: Hero.uasset + Hero.uexp (missing)",
+        "  as FIRST:   yes: ", "  as SECOND:  no: "}},
+      {"an object name ending in a number",
+       "4.27",
+       "M_Cube_1",
+       ".uasset",
+       false,
+       {"  as FIRST:   no: its object name, \"M_Cube_1\", ends in '_' and a number",
+        "  as SECOND:  no: its object name"}},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = In("modder");
+    fs::remove_all(P(folder));
+    fs::create_directories(P(folder));
+    const PackagePlan plan =
+        vantrel_test::StandardPlan(vantrel_test::LayoutNamed(c.layout), "Characters", c.base, 2, 1);
+    const std::string uasset = vantrel_test::WriteRealPackage(folder, c.base, Built(plan));
+    const std::string file = std::string("modder/") + c.base + c.extension;
+    if (std::string(c.extension) != ".uasset") fs::rename(P(uasset), P(In(file)));
+    if (c.dropUexp) fs::remove(P(folder + "/" + c.base + ".uexp"));
+    const ProgramRun run = Go({"check", file});
+    for (const std::string& line : c.lines) {
+      EXPECT_TRUE(Contains(run.out, "\n" + line)) << c.what << ": " << line << "\n" << run.out;
+    }
+    for (const char* detail : {"  layout:", "  search:", "LegacyFileVersion", "own names:"}) {
+      EXPECT_FALSE(Contains(run.out, detail)) << c.what << "\n" << run.out;
+    }
+    const ProgramRun verbose = Go({"check", "-v", file});
+    EXPECT_EQ(verbose.status, run.status) << c.what;
+    EXPECT_TRUE(Contains(verbose.out, "  layout:     LegacyFileVersion ")) << verbose.out;
+    EXPECT_TRUE(Contains(verbose.out, "  search:     ")) << verbose.out;
+    for (const std::string& line : c.lines) EXPECT_TRUE(Contains(verbose.out, line)) << c.what;
+  }
 }
 
 TEST_F(Cli, CheckFindsTheFirstProblem) {
@@ -1133,7 +1298,7 @@ TEST_F(Cli, HelpAndVersion) {
       {{"help"}, "Usage: vantrel-rename [rename] [OPTIONS] FIRST SECOND OUTPUT\n"},
       {{"-h"}, "Usage: vantrel-rename [rename] [OPTIONS] FIRST SECOND OUTPUT\n"},
       {{"rename", "--help"}, "Usage: vantrel-rename [rename] [OPTIONS] FIRST SECOND OUTPUT\n\n"},
-      {{"check", "--help"}, "Usage: vantrel-rename check [--json] PACKAGE...\n"},
+      {{"check", "--help"}, "Usage: vantrel-rename check [--json] [-v] PACKAGE...\n"},
       {{"batch", "--help"}, "Usage: vantrel-rename --batch LIST"},
       {{"help", "batch"}, "Usage: vantrel-rename --batch LIST"},
       {{"--version"}, "vantrel-rename " VANTREL_VERSION_STRING "\n"},

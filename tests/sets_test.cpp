@@ -104,12 +104,21 @@ TEST(RenameSet, WritesThePackageWithTheSecondsCompanions) {
 // removed, or kept as .bak with everything else the rename replaces.
 TEST(RenameSet, OldCompanionsTheNewSetLacksAreRemovedOrKept) {
   struct Case {
-    bool backup;
+    bool backup, dryRun;
     std::vector<std::string> files;
+    std::vector<std::string> backups;  // as the result names them, beside the output
   };
+  const std::vector<std::string> old = {"Hero.uasset", "Hero.ubulk", "Hero.uexp"};
+  const std::vector<std::string> baks = {"Hero.uasset.bak", "Hero.uexp.bak", "Hero.ubulk.bak"};
   const Case cases[] = {
-      {false, {"Hero.uasset", "Hero.uexp"}},
-      {true, {"Hero.uasset", "Hero.uasset.bak", "Hero.ubulk.bak", "Hero.uexp", "Hero.uexp.bak"}},
+      {false, false, {"Hero.uasset", "Hero.uexp"}, {}},
+      {true,
+       false,
+       {"Hero.uasset", "Hero.uasset.bak", "Hero.ubulk.bak", "Hero.uexp", "Hero.uexp.bak"},
+       baks},
+      // A dry run names the backups it would make.
+      {true, true, old, baks},
+      {false, true, old, {}},
   };
   for (const Case& c : cases) {
     TempFolder in, out;
@@ -121,13 +130,19 @@ TEST(RenameSet, OldCompanionsTheNewSetLacksAreRemovedOrKept) {
     const Bytes oldUasset = Read(output);
     SetRenameOptions options;
     options.backup = c.backup;
+    options.dryRun = c.dryRun;
     const SetRenameResult result = vantrel::RenameSetAt(first, second, output, options);
     ASSERT_EQ(result.status, SetStatus::kOk) << result.message;
-    EXPECT_EQ(out.Names(), c.files) << "backup " << c.backup;
+    EXPECT_EQ(out.Names(), c.files) << "backup " << c.backup << ", dry run " << c.dryRun;
+    // Shown beside the output as given: its stem, then the kept file's extension and ".bak".
+    const std::string stem = output.substr(0, output.size() - strlen(".uasset"));
+    std::vector<std::string> backups;
+    for (const std::string& name : c.backups) backups.push_back(stem + name.substr(strlen("Hero")));
+    EXPECT_EQ(result.backups, backups) << "backup " << c.backup << ", dry run " << c.dryRun;
     // Shown as the output was given, its extension replaced.
     const std::string ubulk = output.substr(0, output.size() - strlen(".uasset")) + ".ubulk";
     EXPECT_EQ(result.removed, std::vector<std::string>{ubulk});
-    if (c.backup) {
+    if (c.backup && !c.dryRun) {
       EXPECT_EQ(Read(out / "Hero.uasset.bak"), oldUasset);
       EXPECT_EQ(Read(out / "Hero.ubulk.bak"), Bytes(100, 'b'));
     }
@@ -312,6 +327,15 @@ TEST(RenameSet, RefusesBeforeWriting) {
      [](const std::string& folder, std::string*, std::string*) {
        return folder + "/out/Hero.uexp";
      }},
+    // Not there, with an extension: a file, not a folder to make.
+    {"a new output of another extension", SetStatus::kOutputName,
+     [](const std::string& folder, std::string*, std::string*) {
+       return folder + "/out/new/Hero.txt";
+     }},
+    {"an existing file without an extension as output", SetStatus::kOutputName,
+     [](const std::string& folder, std::string*, std::string*) {
+       return folder + "/out/Plain";  // a file the loop writes
+     }},
     {"a damaged second package", SetStatus::kDamaged,
      [](const std::string& folder, std::string*, std::string*) {
        Bytes uasset = vantrel_test::ReadFile(folder + "/Villain.uasset");
@@ -348,6 +372,7 @@ TEST(RenameSet, RefusesBeforeWriting) {
     TempFolder folder;
     vantrel_test::MakeFolder(folder / "out");
     vantrel_test::WriteFile(folder / "out/Keep.uasset", Bytes(10, 'k'));
+    vantrel_test::WriteFile(folder / "out/Plain", Bytes(3, 'p'));
     std::string first = Put(folder.path(), "Hero", Plan("4.27-split", "Hero", 1));
     std::string second = Put(folder.path(), "Villain", Plan("4.27-split", "Villain", 2));
     const std::vector<std::string> before = vantrel_test::FolderNames(folder / "out");
@@ -358,6 +383,78 @@ TEST(RenameSet, RefusesBeforeWriting) {
     EXPECT_FALSE(result.message.empty()) << c.name;
     EXPECT_EQ(vantrel_test::FolderNames(folder / "out"), before) << c.name;
     EXPECT_EQ(folder.Names(), inputs) << c.name;
+  }
+}
+
+// Without companions the new package keeps the .uexp beside the output: one that does not fit
+// the new header refuses the rename before anything is written (a plan too), naming that .uexp
+// and saying how in the caller's words.
+TEST(RenameSet, WithoutCompanionsTheOutputsUexpMustFitTheNewHeader) {
+  struct Case {
+    const char* name;
+    const char* layout;
+    bool dryRun;
+    SetStatus status;
+    void (*prepare)(const std::string& in, const std::string& out);
+  };
+  const Case cases[] = {
+      {"a copy of the content's .uexp", "4.27-split", false, SetStatus::kOk,
+       [](const std::string& in, const std::string& out) {
+         vantrel_test::WriteFile(out + "/Hero.uexp", Read(in + "/Villain.uexp"));
+       }},
+      {"missing", "4.27-split", false, SetStatus::kCompanionMissing,
+       [](const std::string&, const std::string& out) {
+         vantrel_test::RemovePath(out + "/Hero.uexp");
+       }},
+      {"missing, planned", "4.27-split", true, SetStatus::kCompanionMissing,
+       [](const std::string&, const std::string& out) {
+         vantrel_test::RemovePath(out + "/Hero.uexp");
+       }},
+      {"cut short", "4.27-split", false, SetStatus::kCompanionBad,
+       [](const std::string& in, const std::string& out) {
+         Bytes uexp = Read(in + "/Villain.uexp");
+         uexp.resize(uexp.size() - 8);
+         vantrel_test::WriteFile(out + "/Hero.uexp", uexp);
+       }},
+      {"without the package tag", "4.27-split", false, SetStatus::kCompanionBad,
+       [](const std::string& in, const std::string& out) {
+         Bytes uexp = Read(in + "/Villain.uexp");
+         uexp.back() = static_cast<char>(uexp.back() ^ 0x5a);
+         vantrel_test::WriteFile(out + "/Hero.uexp", uexp);
+       }},
+      {"a folder", "4.27-split", false, SetStatus::kCompanionBad,
+       [](const std::string&, const std::string& out) {
+         vantrel_test::RemovePath(out + "/Hero.uexp");
+         vantrel_test::MakeFolder(out + "/Hero.uexp");
+       }},
+      // A package that holds its export data itself needs none.
+      {"none needed", "4.27", false, SetStatus::kOk, [](const std::string&, const std::string&) {}},
+  };
+  for (const Case& c : cases) {
+    TempFolder in, out;
+    const std::string first = Put(in.path(), "Hero", Plan(c.layout, "Hero", 1));
+    const std::string second = Put(in.path(), "Villain", Plan(c.layout, "Villain", 2));
+    const std::string output = Put(out.path(), "Hero", Plan(c.layout, "Hero", 3));
+    c.prepare(in.path(), out.path());
+    const std::vector<std::string> names = out.Names();
+    const Bytes old = Read(output);
+    SetRenameOptions options;
+    options.companions = false;
+    options.dryRun = c.dryRun;
+    options.companionsHow = "carry them";
+    const SetRenameResult result = vantrel::RenameSetAt(first, second, output, options);
+    EXPECT_EQ(result.status, c.status) << c.name << ": " << result.message;
+    EXPECT_EQ(out.Names(), names) << c.name;
+    if (c.status == SetStatus::kOk) {
+      EXPECT_EQ(result.written, std::vector<std::string>{output}) << c.name;
+      continue;
+    }
+    EXPECT_EQ(Read(output), old) << c.name;
+    const std::string uexp = output.substr(0, output.size() - strlen(".uasset")) + ".uexp";
+    EXPECT_EQ(result.path, uexp) << c.name;
+    EXPECT_NE(result.message.find("\"" + uexp + "\""), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find("carry them; nothing written"), std::string::npos)
+        << result.message;
   }
 }
 
@@ -387,17 +484,41 @@ TEST(RenameSet, DryRunPlansAndWritesNothing) {
   EXPECT_EQ(folder.Names(), before);
 }
 
+// A folder as output: one that is there, a path ending in a separator, or a path that is not
+// there and has no extension (made as a folder). The file's name need not be the object's: the
+// identity is read from the header.
 TEST(RenameSet, AFolderAsOutputGetsTheFirstPackagesName) {
-  TempFolder folder;
-  const PackagePlan hero = Plan("4.27", "Hero", 1), villain = Plan("4.27", "Villain", 2);
-  // The file's name need not be the object's: the identity is read from the header.
-  const std::string first = Put(folder.path(), "hero.backup.copy", hero);
-  const std::string second = Put(folder.path(), "Villain", villain);
-  vantrel_test::MakeFolder(folder / "mods");
-  const SetRenameResult result = vantrel::RenameSetAt(first, second, folder / "mods", {});
-  ASSERT_EQ(result.status, SetStatus::kOk) << result.message;
-  EXPECT_EQ(result.output, folder / "mods/Hero.uasset");
-  EXPECT_EQ(Read(folder / "mods/Hero.uasset"), Renamed(hero, villain).uasset);
+  struct Case {
+    const char* output;  // beneath the test's folder
+    const char* file;    // the package file written, beneath it
+  };
+  const Case cases[] = {
+      {"mods", "mods/Hero.uasset"},              // there
+      {"made/", "made/Hero.uasset"},             // ends in a separator
+      {"new", "new/Hero.uasset"},                // not there, no extension
+      {"new/deeper", "new/deeper/Hero.uasset"},  // not there, nor the folder above
+      {"v1.2/build", "v1.2/build/Hero.uasset"},  // a dot above the last part counts not
+      {"dotted.d/", "dotted.d/Hero.uasset"},     // a dot, yet ending in a separator
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    const PackagePlan hero = Plan("4.27", "Hero", 1), villain = Plan("4.27", "Villain", 2);
+    const std::string first = Put(folder.path(), "hero.backup.copy", hero);
+    const std::string second = Put(folder.path(), "Villain", villain);
+    vantrel_test::MakeFolder(folder / "mods");
+    std::string resolved;
+    vantrel::InputSet set;
+    SetStatus status;
+    std::string why;
+    ASSERT_TRUE(vantrel::LoadInputSet(first, false, &set, &status, &why)) << why;
+    // The batch's look at where a line writes agrees with the rename.
+    ASSERT_TRUE(vantrel::OutputFileFor(folder / c.output, set, &resolved)) << c.output;
+    const SetRenameResult result = vantrel::RenameSetAt(first, second, folder / c.output, {});
+    ASSERT_EQ(result.status, SetStatus::kOk) << c.output << ": " << result.message;
+    EXPECT_EQ(result.output, folder / c.file);
+    EXPECT_EQ(Read(folder / c.file), Renamed(hero, villain).uasset) << c.output;
+    EXPECT_EQ(resolved, result.output) << c.output;
+  }
 }
 
 // A UE5 package's own path is its summary's PackageName only when a name entry equals it or an

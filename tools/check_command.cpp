@@ -34,7 +34,7 @@ std::string LibrarySearchName(const std::string& path) {
 #endif
 }
 
-int RunCheck(const std::vector<std::string>& arguments, bool json) {
+int RunCheck(const std::vector<std::string>& arguments, bool json, bool verbose) {
   const std::vector<std::string> packages = ExpandWildcards(arguments);
   int status = 0;
   for (size_t i = 0; i < packages.size(); ++i) {
@@ -42,7 +42,7 @@ int RunCheck(const std::vector<std::string>& arguments, bool json) {
     if (json) {
       Out(ReportJson(report));
     } else {
-      Out((i == 0 ? "" : "\n") + ReportText(report));
+      Out((i == 0 ? "" : "\n") + ReportText(report, verbose));
       if (report.verdict == Verdict::kUnreadable) ErrLine(report.problem);
     }
     status = WithVerdict(status, report);
@@ -50,7 +50,7 @@ int RunCheck(const std::vector<std::string>& arguments, bool json) {
   return status;
 }
 
-int RunCheckAs(const std::string& first, const std::string& second, bool json) {
+int RunCheckAs(const std::string& first, const std::string& second, bool json, bool verbose) {
   const CheckReport firstReport = CheckPackage(first, LibrarySearchName(first));
   const CheckReport secondReport = CheckPackage(second, LibrarySearchName(second));
   const PlanReport plan = PlanRename(firstReport, secondReport);
@@ -62,7 +62,8 @@ int RunCheckAs(const std::string& first, const std::string& second, bool json) {
             .Close() +
         "\n");
   } else {
-    Out(ReportText(firstReport) + "\n" + ReportText(secondReport) + "\n" + PlanText(plan));
+    Out(ReportText(firstReport, verbose) + "\n" + ReportText(secondReport, verbose) + "\n" +
+        PlanText(plan));
     for (const CheckReport* report : {&firstReport, &secondReport}) {
       if (report->verdict == Verdict::kUnreadable) ErrLine(report->problem);
     }

@@ -11,12 +11,14 @@ namespace vantrel_cli {
 // The name the library's search would look for in the package at path, in its code page.
 std::string LibrarySearchName(const std::string& path);
 
-// Returns the exit status: 0 all consistent, 1 one is not, 2 one cannot be read.
-int RunCheck(const std::vector<std::string>& packages, bool json);
+// Returns the exit status: 0 all consistent, 1 one is not, 2 one cannot be read. verbose (-v)
+// adds the library's details to the text.
+int RunCheck(const std::vector<std::string>& packages, bool json, bool verbose = false);
 
 // check --as FIRST SECOND. The exit status is that of checking both packages, whatever the
 // plan says.
-int RunCheckAs(const std::string& first, const std::string& second, bool json);
+int RunCheckAs(const std::string& first, const std::string& second, bool json,
+               bool verbose = false);
 
 }  // namespace vantrel_cli
 

@@ -29,8 +29,11 @@ struct CheckReport : vantrel::PackageCheck {
 CheckReport CheckPackage(const std::string& path, const std::string& searchedName,
                          PackageRead* read = nullptr);
 
-// The report as lines for people, and as one line of JSON (both end in "\n").
-std::string ReportText(const CheckReport& report);
+// The report as lines for people, and as one line of JSON (both end in "\n"). The lines say
+// what the package is, its engine, its files and whether a rename can take its identity (as
+// FIRST) and its content (as SECOND); verbose adds the library's details (layout, versions,
+// companions' sizes, own names, the seven-export library's search).
+std::string ReportText(const CheckReport& report, bool verbose = false);
 std::string ReportJson(const CheckReport& report);
 // The same object without its line end, to stand inside another.
 std::string ReportJsonObject(const CheckReport& report);

@@ -105,22 +105,71 @@ std::string IdentityJson(const IdentityFacts& id) {
   return object.Close();
 }
 
-}  // namespace
-
-std::string VerdictLine(const CheckReport& report) {
-  switch (report.verdict) {
-    case Verdict::kConsistent: return "consistent";
-    case Verdict::kInconsistent: return "NOT consistent: " + report.problem + Where(report);
-    case Verdict::kUnreadable: break;
-  }
-  return "cannot be read: " + report.problem;
+// What the package is: its own path, whether an asset or a map (by its file), its object.
+std::string PackageLine(const CheckReport& report) {
+  const IdentityFacts& id = report.identity;
+  const std::string name = vantrel::NameOf(report.path);
+  const size_t dot = name.rfind('.');
+  const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+  const std::string kind = SameLetters(extension, ".umap") ? "a map" : "an asset";
+  if (id.path.empty()) return kind + " whose own path the rename does not find";
+  return id.path + ", " + kind + " (object " + id.objectName + ")";
 }
 
-std::string ReportText(const CheckReport& report) {
-  std::string text = report.path + "\n";
-  if (report.verdict == Verdict::kUnreadable)
-    return text + "  verdict:    " + VerdictLine(report) + "\n";
-  text += "  size:       " + std::to_string(report.size) + " bytes\n";
+std::string EngineLine(const CheckReport& report) {
+  if (!report.tagged) return "none: not an Unreal package file";
+  if (!report.layoutKnown) return "unknown: no layout this program knows (UE 4.12 to 5.7) fits";
+  const std::string releases = report.releases.empty() ? "?" : report.releases;
+  return "Unreal Engine " + releases + (report.cooked ? ", cooked" : ", editor (not cooked)");
+}
+
+// "split: Hero.uasset + Hero.uexp, with Hero.ubulk" or "single file: Hero.uasset".
+std::string FilesLine(const CheckReport& report) {
+  const std::string name = vantrel::NameOf(report.path);
+  std::string line = report.split ? "split: " + name + " + " : "single file: " + name;
+  std::string with;
+  bool uexp = false;
+  for (const FoundCompanion& companion : report.companions) {
+    if (report.split && companion.extension == ".uexp") {
+      uexp = true;
+      line += vantrel::NameOf(companion.path);
+    } else {
+      with += (with.empty() ? ", with " : ", ") + vantrel::NameOf(companion.path);
+    }
+  }
+  if (report.split && !uexp) line += vantrel::StemOf(report.path) + ".uexp (missing)";
+  return line + with;
+}
+
+// Whether a rename can take its identity (FIRST) and its content (SECOND), and why not.
+std::string RoleLines(const CheckReport& report) {
+  const IdentityFacts& id = report.identity;
+  const bool header = report.tagged && report.layoutKnown &&
+                      report.status != vantrel::SetStatus::kDamaged &&
+                      report.status != vantrel::SetStatus::kNotPackage;
+  std::string first, second;
+  if (!header) {
+    first = second = "no: " + report.problem;
+  } else if (!id.problem.empty()) {
+    first = second = "no: " + id.problem;
+  } else {
+    first = "yes: its identity, " + id.path + ", can be given to another package's content";
+    second = report.verdict == Verdict::kConsistent
+                 ? "yes: its content can be written as another package"
+                 : "no: " + report.problem;
+  }
+  return "  as FIRST:   " + first + "\n  as SECOND:  " + second + "\n";
+}
+
+// What a modder needs: what the package is, its engine, its files, what a rename can take of it.
+std::string ModderLines(const CheckReport& report) {
+  return "  package:    " + PackageLine(report) + "\n  engine:     " + EngineLine(report) +
+         "\n  files:      " + FilesLine(report) + "\n" + RoleLines(report);
+}
+
+// The library's details, for -v.
+std::string DetailLines(const CheckReport& report) {
+  std::string text = "  size:       " + std::to_string(report.size) + " bytes\n";
   text += "  layout:     " + LayoutLine(report) + "\n";
   if (report.companions.empty()) {
     text += "  companions: none\n";
@@ -138,6 +187,26 @@ std::string ReportText(const CheckReport& report) {
                               : "keeping this content, shifts the words at the fixed positions "
                                 "(cooked 4.14 layout; safe only for names of equal length)") +
           "\n";
+  return text;
+}
+
+}  // namespace
+
+std::string VerdictLine(const CheckReport& report) {
+  switch (report.verdict) {
+    case Verdict::kConsistent: return "consistent";
+    case Verdict::kInconsistent: return "NOT consistent: " + report.problem + Where(report);
+    case Verdict::kUnreadable: break;
+  }
+  return "cannot be read: " + report.problem;
+}
+
+std::string ReportText(const CheckReport& report, bool verbose) {
+  std::string text = report.path + "\n";
+  if (report.verdict == Verdict::kUnreadable)
+    return text + "  verdict:    " + VerdictLine(report) + "\n";
+  text += ModderLines(report);
+  if (verbose) text += DetailLines(report);
   text += "  verdict:    " + VerdictLine(report) + "\n";
   return text;
 }

@@ -35,13 +35,34 @@ std::string JsonChanges(const SetRenameResult& result) {
   return "[" + list + "]";
 }
 
-// "4 names changed, "Hero.uexp" copied, "Hero.ubulk" removed"
-std::string WhatChanged(const SetRenameResult& result) {
-  size_t names = 0;
-  for (const vantrel::ChangedName& change : result.changes) names += change.entry >= 0 ? 1 : 0;
+// The texts shown of the leftovers in the rename's line; -v lists them all.
+const size_t kLeftoversShown = 3;
+
+// "4 names changed, "Hero.uexp" copied, "Hero.ubulk" removed, old files kept as
+// "Hero.uasset.bak", "Hero.ubulk.bak", 2 strings still name Villain: "A", "B"; see -v". The
+// count is of every change -v lists, the summary's PackageName among them.
+std::string WhatChanged(const SetRenameResult& result, bool summary) {
+  const size_t names = result.changes.size();
   std::string text = std::to_string(names) + (names == 1 ? " name" : " names") + " changed";
   for (const std::string& copied : result.copied) text += ", " + Quoted(copied) + " copied";
   for (const std::string& removed : result.removed) text += ", " + Quoted(removed) + " removed";
+  for (size_t i = 0; i < result.backups.size(); ++i) {
+    text += i > 0                        ? ", "
+            : result.backups.size() == 1 ? ", old file kept as "
+                                         : ", old files kept as ";
+    text += Quoted(result.backups[i]);
+  }
+  const size_t left = result.leftovers.size();
+  if (left > 0) {
+    text += ", " + std::to_string(left) +
+            (left == 1 ? " string still names " : " strings still name ") + result.secondName +
+            ": ";
+    for (size_t i = 0; i < left && i < kLeftoversShown; ++i) {
+      text += (i == 0 ? "" : ", ") + std::string("\"") + result.leftovers[i] + "\"";
+    }
+    if (left > kLeftoversShown) text += ", ...";
+    if (!summary) text += "; see -v";
+  }
   return text;
 }
 
@@ -101,6 +122,7 @@ RenameReport ReportRename(const RenameTask& task, const SetRenameResult& result,
           .Raw("written", JsonList(result.written))
           .Raw("copied", JsonList(result.copied))
           .Raw("removed", JsonList(result.removed))
+          .Raw("backups", JsonList(result.backups))
           .Raw("changes", JsonChanges(result))
           .Raw("leftovers", JsonList(result.leftovers));
       if (checked) object.Text("check", checkProblem.empty() ? "consistent" : checkProblem);
@@ -114,7 +136,7 @@ RenameReport ReportRename(const RenameTask& task, const SetRenameResult& result,
   // says which): nothing is known of what it would change.
   const std::string what = options.set.dryRun && result.written.empty()
                                ? "not planned, it reads what an earlier line would write"
-                               : WhatChanged(result);
+                               : WhatChanged(result, options.summary);
   report.out = prefix + (options.set.dryRun ? "would write " : "") + Quoted(result.output) +
                " \u2190 " + Quoted(task.second) + ": " + what + "\n";
   if (options.summary) report.out += SummaryLines(result);

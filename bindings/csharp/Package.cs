@@ -131,7 +131,7 @@ namespace Vantrel
     {
         internal RenameResult(string output, IList<NameChange> changes, IList<string> written,
                               IList<string> copied, IList<string> removed, IList<string> leftovers,
-                              IList<string> warnings)
+                              IList<string> warnings, IList<string> backups)
         {
             Output = output;
             Changes = new ReadOnlyCollection<NameChange>(changes);
@@ -140,6 +140,7 @@ namespace Vantrel
             Removed = new ReadOnlyCollection<string>(removed);
             Leftovers = new ReadOnlyCollection<string>(leftovers);
             Warnings = new ReadOnlyCollection<string>(warnings);
+            Backups = new ReadOnlyCollection<string>(backups);
         }
 
         /// <summary>The output package file: the output given, or the file in the folder given,
@@ -166,6 +167,10 @@ namespace Vantrel
 
         /// <summary>What the library found worth saying about a rename it did.</summary>
         public IReadOnlyList<string> Warnings { get; }
+
+        /// <summary>With backup: the ".bak" files made or replaced (by a plan: that would
+        /// be).</summary>
+        public IReadOnlyList<string> Backups { get; }
     }
 
     /// <summary>What a check found: a package's set and its identity. Strings are "" where
@@ -402,7 +407,8 @@ namespace Vantrel
                                         TextArray(result->copied_count, result->copied),
                                         TextArray(result->removed_count, result->removed),
                                         TextArray(result->leftover_count, result->leftovers),
-                                        TextArray(result->warning_count, result->warnings));
+                                        TextArray(result->warning_count, result->warnings),
+                                        TextArray(result->backup_count, result->backups));
             }
             finally
             {
@@ -539,6 +545,8 @@ namespace Vantrel
             public byte** leftovers;
             public UIntPtr warning_count;
             public byte** warnings;
+            public UIntPtr backup_count;
+            public byte** backups;
         }
 
         [StructLayout(LayoutKind.Sequential)]

@@ -47,6 +47,7 @@ bool OptionsOf(const vantrel_options* given, SetRenameOptions* options, std::str
   options->finishHow = "call vantrel_finish on";
   options->showNamesHow = "vantrel_check reports its names";
   options->noCompanionsHow = "no_companions set in vantrel_options";
+  options->companionsHow = "clear no_companions in vantrel_options to carry the content's own";
   if (given == nullptr) return true;
   if (given->size < kFirstOptionsSize || given->size > kLargestOptionsSize) {
     *why = "options->size is " + std::to_string(given->size) + ", which is not the size of a " +

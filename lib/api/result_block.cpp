@@ -88,6 +88,7 @@ void Lay(Pass* pass, const SetRenameResult& from, vantrel_result* to) {
   to->removed = pass->List(from.removed, &to->removed_count);
   to->leftovers = pass->List(from.leftovers, &to->leftover_count);
   to->warnings = pass->List(from.warnings, &to->warning_count);
+  to->backups = pass->List(from.backups, &to->backup_count);
 }
 
 // The check's companions and the file its problem concerns, as the report gives them.

@@ -103,6 +103,8 @@ typedef struct vantrel_result {
   const char* const* leftovers;
   size_t warning_count;
   const char* const* warnings;
+  size_t backup_count; /* the ".bak" files made or replaced (a plan: that would be), with backup */
+  const char* const* backups;
 } vantrel_result;
 
 /* What a check found: a package's set and its identity. Strings and lists as in vantrel_result. */
@@ -124,9 +126,10 @@ typedef struct vantrel_report {
 
 /* Renames: writes the content of the package content_from under the identity of the package
  * names_from to output, with content_from's companions. output is a .uasset or .umap file, or a
- * folder (an existing one, or a path ending in a separator), where the file is named after
- * names_from's object. Everything is checked before a byte is written; output's set is then
- * replaced as one, old companions it no longer has removed. options may be NULL, result too. */
+ * folder (an existing one, a path ending in a separator, or a path that is not there and has no
+ * extension), where the file is named after names_from's object. Everything is checked before a
+ * byte is written; output's set is then replaced as one, old companions it no longer has removed.
+ * options may be NULL, result too. */
 VANTREL_PUBLIC vantrel_status vantrel_rename(const char* names_from, const char* content_from,
                                              const char* output, const vantrel_options* options,
                                              vantrel_result** result);

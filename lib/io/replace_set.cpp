@@ -424,6 +424,9 @@ ReplaceResult ReplaceSet(const SetReplacement& set, unsigned waitMilliseconds) {
   }
   result.partly = false;
   result.removed = removals;
+  for (const OwnStep& own : steps) {
+    if (own.backup != nullptr) result.backups.push_back(NameOf(own.step.to));
+  }
   std::string reason;
   if (!RemoveRecord(set.folder, set.stem, &reason)) {
     result.warning = "its record \"" + Utf8FromNative(set.folder + RecordNameOf(set.stem)) +

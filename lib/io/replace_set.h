@@ -90,6 +90,7 @@ struct ReplaceResult {
   bool partly = false;   // kStep: some steps were done: the set is unfinished until finished
   bool damaged = false;  // kUnfinished: the record cannot be read (and steps of it were done)
   std::vector<NativePath> removed;  // names removed (or kept as .bak), when replaced
+  std::vector<NativePath> backups;  // the ".bak" files made or replaced, when replaced
   std::string warning;  // replaced, but its record could not be removed (the next run does)
 };
 

@@ -136,6 +136,53 @@ bool CheckCompanions(const InputSet& set, const PackageHeader& header, SetRename
   return true;
 }
 
+// Without companions the new package keeps the .uexp that stands beside the output: when the
+// new header needs one, that .uexp must be there, a regular file, and fit the header.
+bool CheckOutputUexp(const NativePath& outPath, const std::string& output,
+                     const PackageHeader& header, uint64_t size, const SetRenameOptions& options,
+                     SetRenameResult* failure) {
+  const CompanionNeeds needs = NeedsOf(header, size);
+  if (!needs.uexp) return true;
+  const std::string uexpName = GivenWithExtension(output, kCompanionExtensions[0]);
+  const std::string fix = std::string("; put the .uexp of the package's content beside it, or ") +
+                          options.companionsHow + "; nothing written";
+  const CompanionFile* uexp = nullptr;
+  const std::vector<CompanionFile> found = FindCompanions(outPath, output);
+  for (const CompanionFile& file : found) {
+    if (file.extension == kCompanionExtensions[0]) uexp = &file;
+  }
+  if (uexp == nullptr) {
+    *failure = Failure(SetStatus::kCompanionMissing, uexpName,
+                       "the new " + Quoted(output) + " keeps its export data in " +
+                           Quoted(uexpName) + ", which is missing" + fix);
+    return false;
+  }
+  std::string why;
+  std::vector<char> tail;
+  const uint64_t from = uexp->size < 4 ? 0 : uexp->size - 4;
+  if (uexp->kind != FileKind::kRegular) {
+    why = "is not a regular file (" + uexp->reason + ")";
+  } else if (IoFailure read; !ReadFileRange(uexp->path, from,
+                                            static_cast<size_t>(uexp->size - from), &tail, &read)) {
+    *failure = Failure(SetStatus::kCannotRead, uexpName,
+                       "cannot read " + Quoted(uexpName) + ": " + read.why + "; nothing written");
+    return false;
+  } else {
+    switch (JudgeUexp(needs, uexp->size, tail.data(), tail.size())) {
+      case UexpProblem::kNone: return true;
+      case UexpProblem::kTooShort:
+        why = "is shorter than the export data the new " + Quoted(output) + " says it holds";
+        break;
+      case UexpProblem::kNoClosingTag: why = "does not end in the package tag"; break;
+      case UexpProblem::kNotNeeded: return true;  // not reached: the header needs a .uexp
+    }
+  }
+  *failure =
+      Failure(SetStatus::kCompanionBad, uexpName,
+              Quoted(uexpName) + " " + why + ": it does not fit the new " + Quoted(output) + fix);
+  return false;
+}
+
 // The refusal of the rename by identity as a message: the table's sentence, and where the
 // caller's user sees the package's names when they explain it. The advice to rename the other
 // way is given only when that rename (the roles swapped) is not refused too.
@@ -255,8 +302,13 @@ class OutputFolders {
 }  // namespace
 
 bool NamesAFolder(const std::string& output, const NativePath& path) {
-  return KindOf(path) == FileKind::kFolder ||
-         (!output.empty() && (output.back() == '/' || output.back() == '\\'));
+  if (output.empty()) return false;
+  const FileKind kind = KindOf(path);
+  if (kind == FileKind::kFolder || output.back() == '/' || output.back() == '\\') return true;
+  // A path not there yet without an extension: a folder to make ("out/Hero" as "out/Hero/").
+  const size_t last = output.find_last_of("/\\");
+  const std::string name = last == std::string::npos ? output : output.substr(last + 1);
+  return kind == FileKind::kMissing && name.find('.') == std::string::npos;
 }
 
 bool OutputFileFor(const std::string& output, const InputSet& first, std::string* file) {
@@ -316,6 +368,7 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
         ChangedName{change.entry, Utf8FromUtf16(change.before), Utf8FromUtf16(change.after)});
   }
   for (const NameText& text : plan.leftovers) result.leftovers.push_back(Utf8FromUtf16(text));
+  result.secondName = Utf8FromUtf16(id2.objectName);
 
   // The new package, read back as the first package's identity over the second's content.
   std::vector<char> bytes;
@@ -329,6 +382,10 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
                        "'s identity; nothing written");
   }
   result.outputSize = bytes.size();
+  if (!options.companions &&
+      !CheckOutputUexp(outPath, result.output, outHeader, bytes.size(), options, &failure)) {
+    return failure;
+  }
 
   // The new set's files and the old companions it lacks.
   struct Planned {
@@ -381,7 +438,17 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
     result.written.push_back(name);
     if (p.from != nullptr) result.copied.push_back(name);
   }
-  if (options.dryRun) return result;
+  if (options.dryRun) {
+    // The backups the replacement would make: of each file there that it replaces or removes
+    // (the package first, its companions, the removals).
+    if (options.backup) {
+      for (const Planned& p : planned) {
+        if (KindOf(p.target) == FileKind::kRegular) result.backups.push_back(p.shown + ".bak");
+      }
+      for (const std::string& name : result.removed) result.backups.push_back(name + ".bak");
+    }
+    return result;
+  }
   if (options.cancel != nullptr && options.cancel->load()) {
     return Failure(SetStatus::kCancelled, result.output,
                    "stopped before writing " + Quoted(result.output));
@@ -435,6 +502,17 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
       for (const NativePath& name : replaced.removed) {
         result.removed.push_back(
             GivenWithExtension(result.output, Utf8FromNative(ExtensionOf(name)).c_str()));
+      }
+      for (const NativePath& name : replaced.backups) {
+        // "Hero.uexp.bak": the output's name with the kept file's extension, then ".bak".
+        const std::string extension = Utf8FromNative(ExtensionOf(StemOf(name)));
+        const std::string shown = GivenWithExtension(result.output, extension.c_str()) + ".bak";
+        // The package's own first, as a dry run lists them; the replacement moves it last.
+        if (SameFileName(StemOf(name), NameOf(outPath))) {
+          result.backups.insert(result.backups.begin(), shown);
+        } else {
+          result.backups.push_back(shown);
+        }
       }
       if (!replaced.warning.empty()) result.warnings.push_back(replaced.warning);
       return result;

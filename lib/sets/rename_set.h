@@ -5,10 +5,11 @@
 // Checked first: both packages' headers are recognised (damaged or unknown ones are refused),
 // the second package's companions are regular files and its .uexp is there, long enough and
 // closed where its header needs one, the output ends in .uasset or .umap (or is a folder: the
-// file is then named after the first package's object name), both packages are of the same
-// engine layout (unless allowed), and the rename by identity can be done soundly. The new set
-// is the renamed package with the second package's companions; old companions of the output
-// that the new set lacks are removed (kept as .bak with backup).
+// file is then named after the first package's object name; a path that is not there and has
+// no extension is one), without companions the output's own .uexp fits the new header, both
+// packages are of the same engine layout (unless allowed), and the rename by identity can be done
+// soundly. The new set is the renamed package with the second package's companions; old companions
+// of the output that the new set lacks are removed (kept as .bak with backup).
 #ifndef VANTREL_SETS_RENAME_SET_H
 #define VANTREL_SETS_RENAME_SET_H
 
@@ -31,6 +32,9 @@ struct SetRenameOptions {
   bool dryRun = false;             // check and plan only, write nothing
   // How the caller's user allows another engine layout, for the refusal's words.
   const char* allowOtherVersionHow = "give --allow-other-version";
+  // How the caller's user carries the content's companions, for the refusal of an output's
+  // .uexp that does not fit the new header when companions are not carried.
+  const char* companionsHow = "leave out --no-companions";
   // How the caller's user finishes a set left partly replaced, before the set's path.
   const char* finishHow = "run vantrel-rename finish";
   // Where the caller's user sees a package's names, for the refusals by identity that they
@@ -60,9 +64,11 @@ struct SetRenameResult {
   std::vector<ChangedName> changes;    // in file order
   std::vector<std::string> leftovers;  // texts that still hold the second package's name
   uint64_t outputSize = 0;             // the new package file's size in bytes (0: none planned)
+  std::string secondName;              // that name: the second package's object name (UTF-8)
   std::vector<std::string> written;    // files written (or, dry run, to be written)
   std::vector<std::string> copied;     // of those, the companions copied
   std::vector<std::string> removed;    // old companions removed (or to be)
+  std::vector<std::string> backups;    // the ".bak" files made or replaced (or to be), UTF-8
   std::vector<std::string> warnings;
 };
 
@@ -71,13 +77,14 @@ struct SetRenameResult {
 SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const std::string& output,
                           const SetRenameOptions& options);
 
-// True when output (as given, UTF-8; path its native form) names a folder: an existing one, or
-// a path ending in a separator.
+// True when output (as given, UTF-8; path its native form) names a folder: an existing one, a
+// path ending in a separator, or a path that is not there and has no extension (no '.' in its
+// last part).
 bool NamesAFolder(const std::string& output, const NativePath& path);
 
-// The output package file for output as given: itself, or for a folder (an existing one, or a
-// path ending in a separator) the file in it named after the first package's object name with
-// the first package's extension. False when the first package's identity cannot be read then.
+// The output package file for output as given: itself, or for a folder (NamesAFolder) the file in
+// it named after the first package's object name with the first package's extension. False when the
+// first package's identity cannot be read then.
 bool OutputFileFor(const std::string& output, const InputSet& first, std::string* file);
 
 // Loads both input sets and renames.

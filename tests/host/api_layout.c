@@ -41,6 +41,8 @@ int main(void) {
   FIELD(vantrel_result, leftovers);
   FIELD(vantrel_result, warning_count);
   FIELD(vantrel_result, warnings);
+  FIELD(vantrel_result, backup_count);
+  FIELD(vantrel_result, backups);
 
   SIZE(vantrel_report);
   FIELD(vantrel_report, status);

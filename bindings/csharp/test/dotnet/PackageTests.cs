@@ -132,13 +132,20 @@ namespace Vantrel.Tests
             string output = In("out/Hero.uasset");
             Directory.CreateDirectory(In("out"));
 
+            // Alone, the package keeps the .uexp beside the output: refused while none is there.
+            VantrelException missing = Assert.Throws<VantrelException>(() => Vantrel.Package.Rename(hero, villain, output, new RenameOptions { NoCompanions = true }));
+            Assert.Equal(VantrelStatus.CompanionMissing, missing.Status);
+            Assert.Empty(Files(In("out")));
+            File.Copy(In("in/Villain.uexp"), In("out/Hero.uexp"));
             RenameResult alone = Vantrel.Package.Rename(hero, villain, output, new RenameOptions { NoCompanions = true });
             Assert.Equal(new[] { output }, alone.Written);
-            Assert.Equal(new[] { "Hero.uasset" }, Files(In("out")));
+            Assert.Equal(new[] { "Hero.uasset", "Hero.uexp" }, Files(In("out")));
+            Assert.Empty(alone.Backups);
 
             File.WriteAllText(output, "older");
-            Vantrel.Package.Rename(hero, villain, output, new RenameOptions { Backup = true, Wait = TimeSpan.FromSeconds(5) });
+            RenameResult kept = Vantrel.Package.Rename(hero, villain, output, new RenameOptions { Backup = true, Wait = TimeSpan.FromSeconds(5) });
             Assert.Equal("older", File.ReadAllText(output + ".bak"));
+            Assert.Equal(new[] { output + ".bak", In("out/Hero.uexp.bak") }, kept.Backups);
 
             // Other engine layouts: refused, unless allowed.
             string cooked = Sample("Hero.uasset", "old/Hero.uasset");
