@@ -1,12 +1,11 @@
 #include "package/refusal.h"
 
+#include "base/text.h"
 #include "base/utf.h"
 
 namespace vantrel {
 
 namespace {
-
-std::string InQuotes(const std::string& text) { return "\"" + text + "\""; }
 
 struct Entry {
   RefusalKind kind;
@@ -102,15 +101,15 @@ bool DescribeRefusal(const IdentityPlan& plan, const PackageIdentity& first,
 }
 
 std::string DamagedSummaryPathWords(const std::string& summaryPath) {
-  return "the summary's PackageName, " + InQuotes(summaryPath) +
+  return "the summary's PackageName, " + Quoted(summaryPath) +
          ", is none of its names and names no export (none is named after " +
-         InQuotes(summaryPath.substr(summaryPath.rfind('/') + 1)) + ")";
+         Quoted(summaryPath.substr(summaryPath.rfind('/') + 1)) + ")";
 }
 
 std::string RefusalSentence(RefusalKind kind, const std::string& path, const std::string& name,
                             bool otherWayWorks) {
-  const std::string p = InQuotes(path);
-  const std::string n = InQuotes(name);
+  const std::string p = Quoted(path);
+  const std::string n = Quoted(name);
   switch (kind) {
     case RefusalKind::kNone: break;
     case RefusalKind::kNoOwnPath: return p + ": no name is its own package path";
