@@ -17,12 +17,13 @@
 namespace vantrel_cli {
 
 bool operator==(const BatchLine& a, const BatchLine& b) {
-  return a.number == b.number && a.first == b.first && a.second == b.second && a.output == b.output;
+  return a.number == b.number && a.identity == b.identity && a.content == b.content &&
+         a.output == b.output;
 }
 
 std::ostream& operator<<(std::ostream& out, const BatchLine& line) {
-  return out << line.number << ": [" << line.first << "] [" << line.second << "] [" << line.output
-             << "]";
+  return out << line.number << ": [" << line.identity << "] [" << line.content << "] ["
+             << line.output << "]";
 }
 
 }  // namespace vantrel_cli

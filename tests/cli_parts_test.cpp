@@ -140,7 +140,7 @@ TEST(CommandLine, VerbsOptionsAndMistakes) {
   EXPECT_EQ(options.paths, (std::vector<std::string>{"a", "b", "c"}));
   const CommandLine as = ParseCommandLine({"check", "--as", "Hero.uasset", "Villain.uasset"});
   EXPECT_TRUE(as.as);
-  EXPECT_EQ(as.asNamesFrom, "Hero.uasset");
+  EXPECT_EQ(as.asIdentity, "Hero.uasset");
   EXPECT_EQ(as.paths, std::vector<std::string>{"Villain.uasset"});
 }
 
@@ -167,7 +167,7 @@ TEST(BatchList, LinesCommentsAndMistakes) {
   EXPECT_EQ(lines[0].output, "out/a.uasset");
   EXPECT_EQ(lines[1].number, 7);
   EXPECT_EQ(lines[2].number, 9);
-  EXPECT_EQ(lines[2].first, "\xD0\xBC.uasset");
+  EXPECT_EQ(lines[2].identity, "\xD0\xBC.uasset");
   const std::vector<std::string> expected = {
       path + ":5: expected FIRST<TAB>SECOND<TAB>OUTPUT, found 2 fields",
       path + ":6: an empty path",
@@ -207,7 +207,7 @@ TEST(CommandLine, EveryFormOfEveryOptionUnderEveryVerb) {
       case OptionField::kHelp: return line.verb == Verb::kHelp;
       case OptionField::kVersion: return line.verb == Verb::kVersion;
       case OptionField::kBatch: return line.verb == Verb::kBatch;
-      case OptionField::kAs: return line.as && line.asNamesFrom == "first";
+      case OptionField::kAs: return line.as && line.asIdentity == "first";
       case OptionField::kJobs: return line.jobs == 3u;
       case OptionField::kDryRun: return line.dryRun;
       case OptionField::kBackup: return line.backup;

@@ -9,13 +9,13 @@ namespace vantrel_cli {
 namespace {
 
 const char kNeedsThreads[] = "a number of threads";
-const char kNeedsNamesFrom[] = "the package whose identity SECOND would take, FIRST";
+const char kNeedsIdentity[] = "the package whose identity SECOND would take, FIRST";
 
 const Option kOptions[] = {
     {"--as",
      nullptr,
      "FIRST",
-     kNeedsNamesFrom,
+     kNeedsIdentity,
      kForCheck,
      OptionField::kAs,
      {{kForCheck,
@@ -336,7 +336,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
           return line;
         }
         line.as = true;
-        line.asNamesFrom = given.value;
+        line.asIdentity = given.value;
         break;
       case OptionField::kJobs:
         if (!ParseJobs(given.value, &line.jobs)) {

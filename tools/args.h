@@ -18,15 +18,15 @@ enum class Verb { kRename, kCheck, kBatch, kFinish, kHelp, kVersion };
 // identity the output takes), SECOND the package the content comes from.
 struct CommandLine {
   Verb verb = Verb::kRename;
-  std::string helpTopic;    // kHelp: "", "rename", "check", "batch" or "finish"
-  bool json = false;        // --json
-  bool as = false;          // check --as FIRST SECOND: the plan of SECOND under FIRST's names
-  std::string asNamesFrom;  // that FIRST, the package whose identity SECOND would take
-  bool summary = false;     // --summary
-  bool companions = true;   // --no-companions turns off
-  bool check = true;        // --no-check turns off
-  bool dryRun = false;      // --dry-run
-  bool backup = false;      // --backup
+  std::string helpTopic;   // kHelp: "", "rename", "check", "batch" or "finish"
+  bool json = false;       // --json
+  bool as = false;         // check --as FIRST SECOND: the plan of SECOND under FIRST's names
+  std::string asIdentity;  // that FIRST, the package whose identity SECOND would take
+  bool summary = false;    // --summary
+  bool companions = true;  // --no-companions turns off
+  bool check = true;       // --no-check turns off
+  bool dryRun = false;     // --dry-run
+  bool backup = false;     // --backup
   bool allowOtherVersion = false;  // --allow-other-version
   bool quiet = false;              // --quiet, -q
   bool verbose = false;            // --verbose, -v (the summary)

@@ -31,7 +31,7 @@ void Finished(void* context, size_t index, const vantrel::SetRenameResult& resul
     if (r.stopped++ == 0) r.firstStopped = line.number;
     return;
   }
-  const RenameTask task{line.number, line.first, line.second, line.output};
+  const RenameTask task{line.number, line.identity, line.content, line.output};
   const RenameReport report = ReportRename(task, result, *r.options);
   if (r.progress) Progress("");
   // A report that cannot be written stops the batch: no new line starts.
@@ -59,7 +59,7 @@ int RunBatch(const std::string& list, unsigned jobs, const RenameOptions& given)
   }
   std::vector<vantrel::BatchLine> lines;
   for (const BatchLine& line : read.lines) {
-    lines.push_back(vantrel::BatchLine{line.number, line.first, line.second, line.output});
+    lines.push_back(vantrel::BatchLine{line.number, line.identity, line.content, line.output});
   }
 
   RenameOptions options = given;

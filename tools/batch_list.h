@@ -27,8 +27,8 @@
 namespace vantrel_cli {
 
 struct BatchLine {
-  int number;                         // line number in the file, from 1
-  std::string first, second, output;  // UTF-8
+  int number;                             // line number in the file, from 1
+  std::string identity, content, output;  // UTF-8
 };
 
 struct BatchListError {

@@ -50,25 +50,25 @@ int RunCheck(const std::vector<std::string>& arguments, bool json, bool verbose)
   return status;
 }
 
-int RunCheckAs(const std::string& first, const std::string& second, bool json, bool verbose) {
-  const CheckReport firstReport = CheckPackage(first, LibrarySearchName(first));
-  const CheckReport secondReport = CheckPackage(second, LibrarySearchName(second));
-  const PlanReport plan = PlanRename(firstReport, secondReport);
+int RunCheckAs(const std::string& identity, const std::string& content, bool json, bool verbose) {
+  const CheckReport identityReport = CheckPackage(identity, LibrarySearchName(identity));
+  const CheckReport contentReport = CheckPackage(content, LibrarySearchName(content));
+  const PlanReport plan = PlanRename(identityReport, contentReport);
   if (json) {
     Out(JsonObject()
-            .Raw("first", ReportJsonObject(firstReport))
-            .Raw("second", ReportJsonObject(secondReport))
+            .Raw("first", ReportJsonObject(identityReport))
+            .Raw("second", ReportJsonObject(contentReport))
             .Raw("plan", PlanJson(plan))
             .Close() +
         "\n");
   } else {
-    Out(ReportText(firstReport, verbose) + "\n" + ReportText(secondReport, verbose) + "\n" +
+    Out(ReportText(identityReport, verbose) + "\n" + ReportText(contentReport, verbose) + "\n" +
         PlanText(plan));
-    for (const CheckReport* report : {&firstReport, &secondReport}) {
+    for (const CheckReport* report : {&identityReport, &contentReport}) {
       if (report->verdict == Verdict::kUnreadable) ErrLine(report->problem);
     }
   }
-  return WithVerdict(WithVerdict(0, firstReport), secondReport);
+  return WithVerdict(WithVerdict(0, identityReport), contentReport);
 }
 
 }  // namespace vantrel_cli

@@ -1,5 +1,6 @@
 // The check verb: a report per package, as text or as JSON lines; with --as, the reports of
-// both packages and the plan of renaming the second under the first's identity.
+// both packages and the plan of renaming the content package under the identity package's
+// identity.
 #ifndef VANTREL_TOOLS_CHECK_COMMAND_H
 #define VANTREL_TOOLS_CHECK_COMMAND_H
 
@@ -17,7 +18,7 @@ int RunCheck(const std::vector<std::string>& packages, bool json, bool verbose =
 
 // check --as FIRST SECOND. The exit status is that of checking both packages, whatever the
 // plan says.
-int RunCheckAs(const std::string& first, const std::string& second, bool json,
+int RunCheckAs(const std::string& identity, const std::string& content, bool json,
                bool verbose = false);
 
 }  // namespace vantrel_cli

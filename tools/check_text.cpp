@@ -147,18 +147,18 @@ std::string RoleLines(const CheckReport& report) {
   const bool header = report.tagged && report.layoutKnown &&
                       report.status != vantrel::SetStatus::kDamaged &&
                       report.status != vantrel::SetStatus::kNotPackage;
-  std::string first, second;
+  std::string asIdentity, asContent;
   if (!header) {
-    first = second = "no: " + report.problem;
+    asIdentity = asContent = "no: " + report.problem;
   } else if (!id.problem.empty()) {
-    first = second = "no: " + id.problem;
+    asIdentity = asContent = "no: " + id.problem;
   } else {
-    first = "yes: its identity, " + id.path + ", can be given to another package's content";
-    second = report.verdict == Verdict::kConsistent
-                 ? "yes: its content can be written as another package"
-                 : "no: " + report.problem;
+    asIdentity = "yes: its identity, " + id.path + ", can be given to another package's content";
+    asContent = report.verdict == Verdict::kConsistent
+                    ? "yes: its content can be written as another package"
+                    : "no: " + report.problem;
   }
-  return "  as FIRST:   " + first + "\n  as SECOND:  " + second + "\n";
+  return "  as FIRST:   " + asIdentity + "\n  as SECOND:  " + asContent + "\n";
 }
 
 // What a modder needs: what the package is, its engine, its files, what a rename can take of it.

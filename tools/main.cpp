@@ -36,7 +36,7 @@ int Run(int argc, char** argv) {
   }
   if (line.verb == Verb::kFinish) return RunFinish(line.paths, line.dryRun, line.json);
   if (line.verb == Verb::kCheck) {
-    return line.as ? RunCheckAs(line.asNamesFrom, line.paths[0], line.json, line.verbose)
+    return line.as ? RunCheckAs(line.asIdentity, line.paths[0], line.json, line.verbose)
                    : RunCheck(line.paths, line.json, line.verbose);
   }
 

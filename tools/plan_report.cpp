@@ -2,19 +2,19 @@
 
 namespace vantrel_cli {
 
-PlanReport PlanRename(const CheckReport& firstReport, const CheckReport& secondReport) {
+PlanReport PlanRename(const CheckReport& identityReport, const CheckReport& contentReport) {
   PlanReport plan;
-  plan.first = firstReport.path;
-  plan.second = secondReport.path;
-  plan.size = secondReport.size;
-  if (firstReport.searchHits < 2) {
-    plan.searchStops = plan.first;
-  } else if (secondReport.searchHits < 2) {
-    plan.searchStops = plan.second;
+  plan.identity = identityReport.path;
+  plan.content = contentReport.path;
+  plan.size = contentReport.size;
+  if (identityReport.searchHits < 2) {
+    plan.searchStops = plan.identity;
+  } else if (contentReport.searchHits < 2) {
+    plan.searchStops = plan.content;
   }
   vantrel::SetRenameOptions options;
   options.dryRun = true;
-  plan.result = vantrel::RenameSetAt(plan.first, plan.second, plan.second, options);
+  plan.result = vantrel::RenameSetAt(plan.identity, plan.content, plan.content, options);
   return plan;
 }
 

@@ -15,7 +15,7 @@
 namespace vantrel_cli {
 
 struct PlanReport {
-  std::string first, second;        // the paths as given
+  std::string identity, content;    // the paths as given
   vantrel::SetRenameResult result;  // the plan, or why the rename is refused
   uint64_t size = 0;                // SECOND's
   // The package whose file name the library's search does not find twice: its rename stops
@@ -23,9 +23,9 @@ struct PlanReport {
   std::string searchStops;
 };
 
-// The plan of renaming SECOND (secondReport's package) under FIRST's identity, into SECOND's
+// The plan of renaming SECOND (contentReport's package) under FIRST's identity, into SECOND's
 // own path, with the program's rename options as given by default.
-PlanReport PlanRename(const CheckReport& firstReport, const CheckReport& secondReport);
+PlanReport PlanRename(const CheckReport& identityReport, const CheckReport& contentReport);
 
 // The plan for people (lines ending in "\n") and as a JSON object (no line end).
 std::string PlanText(const PlanReport& plan);

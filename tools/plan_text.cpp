@@ -23,8 +23,8 @@ bool Refused(const PlanReport& plan) { return plan.result.status != SetStatus::k
 
 std::string PlanText(const PlanReport& plan) {
   const vantrel::SetRenameResult& result = plan.result;
-  std::string text =
-      "Plan: " + plan.second + " under the identity of " + plan.first + " (nothing is written)\n";
+  std::string text = "Plan: " + plan.content + " under the identity of " + plan.identity +
+                     " (nothing is written)\n";
   if (Refused(plan)) return text + "  plan:       refused: " + result.message + "\n";
   for (size_t i = 0; i < result.changes.size(); ++i) {
     const ChangedName& change = result.changes[i];
@@ -53,8 +53,8 @@ std::string PlanText(const PlanReport& plan) {
 std::string PlanJson(const PlanReport& plan) {
   const vantrel::SetRenameResult& result = plan.result;
   JsonObject object;
-  object.Text("first", plan.first).Text("second", plan.second);
-  object.Text("output", result.output.empty() ? plan.second : result.output);
+  object.Text("first", plan.identity).Text("second", plan.content);
+  object.Text("output", result.output.empty() ? plan.content : result.output);
   if (!Refused(plan)) {
     object.Raw("refusal", "null");
   } else {
@@ -64,7 +64,7 @@ std::string PlanJson(const PlanReport& plan) {
     refusal.Text("kind", *word != '\0' ? word : vantrel::SetStatusName(result.status))
         .Text("status", vantrel::SetStatusName(result.status))
         .Text("package",
-              result.path == plan.first && result.path != plan.second ? "first" : "second")
+              result.path == plan.identity && result.path != plan.content ? "first" : "second")
         .Text("path", result.path)
         .Text("what", result.message);
     if (!result.refusalName.empty()) refusal.Text("name", result.refusalName);

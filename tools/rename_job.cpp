@@ -55,7 +55,7 @@ std::string WhatChanged(const SetRenameResult& result, bool summary) {
   const size_t left = result.leftovers.size();
   if (left > 0) {
     text += ", " + std::to_string(left) +
-            (left == 1 ? " string still names " : " strings still name ") + result.secondName +
+            (left == 1 ? " string still names " : " strings still name ") + result.contentName +
             ": ";
     for (size_t i = 0; i < left && i < kLeftoversShown; ++i) {
       text += (i == 0 ? "" : ", ") + std::string("\"") + result.leftovers[i] + "\"";
@@ -111,8 +111,8 @@ RenameReport ReportRename(const RenameTask& task, const SetRenameResult& result,
   if (options.json) {
     JsonObject object;
     if (task.line > 0) object.Number("line", task.line);
-    object.Text("first", task.first)
-        .Text("second", task.second)
+    object.Text("first", task.identity)
+        .Text("second", task.content)
         .Text("output", result.output.empty() ? task.output : result.output)
         .Text("status", vantrel::SetStatusName(result.status));
     if (result.status != SetStatus::kOk) {
@@ -138,14 +138,14 @@ RenameReport ReportRename(const RenameTask& task, const SetRenameResult& result,
                                ? "not planned, it reads what an earlier line would write"
                                : WhatChanged(result, options.summary);
   report.out = prefix + (options.set.dryRun ? "would write " : "") + Quoted(result.output) +
-               " \u2190 " + Quoted(task.second) + ": " + what + "\n";
+               " \u2190 " + Quoted(task.content) + ": " + what + "\n";
   if (options.summary) report.out += SummaryLines(result);
   return report;
 }
 
 int RunRename(const RenameTask& task, const RenameOptions& options) {
   const SetRenameResult result =
-      vantrel::RenameSetAt(task.first, task.second, task.output, options.set);
+      vantrel::RenameSetAt(task.identity, task.content, task.output, options.set);
   const RenameReport report = ReportRename(task, result, options);
   Out(report.out);
   Err(report.err);

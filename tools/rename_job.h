@@ -21,7 +21,7 @@ struct RenameOptions {
 
 struct RenameTask {
   int line = 0;  // the batch list's line, 0 for a single rename
-  std::string first, second, output;
+  std::string identity, content, output;
 };
 
 // What a finished rename prints, and whether it counts as done: written (or planned, in a dry

@@ -30,7 +30,8 @@ void Expect(bool holds, const std::string& what) {
 }
 
 bool SameLine(const BatchLine& a, const BatchLine& b) {
-  return a.number == b.number && a.first == b.first && a.second == b.second && a.output == b.output;
+  return a.number == b.number && a.identity == b.identity && a.content == b.content &&
+         a.output == b.output;
 }
 
 bool SameLines(const std::vector<BatchLine>& a, const std::vector<BatchLine>& b) {
@@ -140,7 +141,7 @@ std::string WriteBack(const std::vector<BatchLine>& lines, bool alwaysQuoted, bo
   for (size_t i = 0; i < lines.size(); ++i) {
     const BatchLine& line = lines[i];
     while (++number < line.number) text += fillers[number % 4] + end;
-    text += Field(line.first, alwaysQuoted) + "\t" + Field(line.second, alwaysQuoted) + "\t" +
+    text += Field(line.identity, alwaysQuoted) + "\t" + Field(line.content, alwaysQuoted) + "\t" +
             Field(line.output, alwaysQuoted);
     // The last line with or without its end.
     if (i + 1 < lines.size() || number % 2 == 0) text += end;
@@ -185,7 +186,7 @@ void CheckList(const std::string& bytes, const BatchList& list) {
     Expect(line.number > previous && line.number <= most,
            "line number " + std::to_string(line.number) + " out of order or past the input");
     previous = line.number;
-    for (const std::string* field : {&line.first, &line.second, &line.output}) {
+    for (const std::string* field : {&line.identity, &line.content, &line.output}) {
       Expect(!field->empty(), "an empty field on line " + std::to_string(line.number));
       Expect(IsUtf8(*field), "a field that is not UTF-8 on line " + std::to_string(line.number));
       Expect(field->find_first_of(std::string("\t\n\r\0", 4)) == std::string::npos,
@@ -220,7 +221,7 @@ void CheckList(const std::string& bytes, const BatchList& list) {
     if (run) {
       const BatchLine& l = list.lines[line++];
       size_t at = 0;
-      for (const std::string* field : {&l.first, &l.second, &l.output}) {
+      for (const std::string* field : {&l.identity, &l.content, &l.output}) {
         at = raw[i].find(*field, at);
         Expect(at != std::string::npos,
                "a field that line " + std::to_string(number) + " does not hold");

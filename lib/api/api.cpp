@@ -128,18 +128,18 @@ bool TakeArguments(const char* const names[], const char* const paths[], int cou
   return true;
 }
 
-vantrel_status RenameOrPlan(const char* namesFrom, const char* contentFrom, const char* output,
+vantrel_status RenameOrPlan(const char* identity, const char* content, const char* output,
                             const vantrel_options* given, bool plan, vantrel_result** result) {
   return Guarded(
       result,
       [&] {
         const char* const names[] = {"names_from", "content_from", "output"};
-        const char* const paths[] = {namesFrom, contentFrom, output};
+        const char* const paths[] = {identity, content, output};
         SetRenameOptions options;
         vantrel_status refused = VANTREL_OK;
         if (!TakeArguments(names, paths, 3, given, &options, result, &refused)) return refused;
         if (plan) options.dryRun = true;
-        const SetRenameResult done = vantrel::RenameSetAt(namesFrom, contentFrom, output, options);
+        const SetRenameResult done = vantrel::RenameSetAt(identity, content, output, options);
         const vantrel_status status = vantrel::ApiStatusOf(done.status);
         return Hand(status, result, [&] { return vantrel::NewResult(status, done); });
       },

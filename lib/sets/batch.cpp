@@ -38,9 +38,9 @@ struct LinePlan {
   // Empty when the output cannot be named. A rename replaces what stands at the output's name,
   // a link too: its set is the link's.
   NativePath outputSet;
-  std::vector<NativePath> firstSets, secondSets;
+  std::vector<NativePath> identitySets, contentSets;
   int waitsFor = -1;  // the index of the earlier line that writes an input
-  bool snapshotFirst = false, snapshotSecond = false;
+  bool snapshotIdentity = false, snapshotContent = false;
   bool conflict = false;
   std::string conflictMessage;
 };
@@ -69,8 +69,8 @@ class Runner {
   const SetRenameOptions& options_;
   BatchSink sink_;
   std::vector<LinePlan> plans_;
-  std::vector<InputSet> firstSnapshots_, secondSnapshots_;
-  std::vector<bool> firstLoaded_, secondLoaded_;
+  std::vector<InputSet> identitySnapshots_, contentSnapshots_;
+  std::vector<bool> identityLoaded_, contentLoaded_;
   std::vector<SetRenameResult> results_;
   std::vector<bool> done_, taken_;
   size_t reported_ = 0;
@@ -79,19 +79,19 @@ class Runner {
   std::condition_variable changed_;
 };
 
-// The output file a line writes: a folder gets the first package's object name, which needs its
+// The output file a line writes: a folder gets the identity package's object name, which needs its
 // header; a line whose output cannot be named is left to fail when it runs.
 NativePath OutputFileOf(const BatchLine& line, std::string* shown) {
   *shown = line.output;
   NativePath path;
   if (!NativeFromUtf8(line.output, &path)) return NativePath();
   if (!NamesAFolder(line.output, path)) return path;
-  InputSet first;
+  InputSet identity;
   SetStatus status;
   std::string message;
-  if (!LoadInputSet(line.first, false, &first, &status, &message)) return NativePath();
+  if (!LoadInputSet(line.identity, false, &identity, &status, &message)) return NativePath();
   std::string named;
-  if (!OutputFileFor(line.output, first, &named) || !NativeFromUtf8(named, &path))
+  if (!OutputFileFor(line.output, identity, &named) || !NativeFromUtf8(named, &path))
     return NativePath();
   *shown = named;
   return path;
@@ -105,8 +105,8 @@ void Runner::Plan() {
     LinePlan& plan = plans_[i];
     const NativePath output = OutputFileOf(lines_[i], &shown[i]);
     if (!output.empty()) plan.outputSet = SetKey(output, LastLink::kKept);
-    plan.firstSets = InputSets(lines_[i].first);
-    plan.secondSets = InputSets(lines_[i].second);
+    plan.identitySets = InputSets(lines_[i].identity);
+    plan.contentSets = InputSets(lines_[i].content);
     if (!plan.outputSet.empty()) writers[plan.outputSet].push_back(i);
   }
   for (const auto& entry : writers) {
@@ -128,15 +128,15 @@ void Runner::Plan() {
   // Each input: as it was at the start when it exists and another line writes its set; else it
   // waits for the last earlier line that writes it, refused or not (a line refused writes
   // nothing, and the line reading it must say so rather than read what stood there).
-  firstSnapshots_.resize(n);
-  secondSnapshots_.resize(n);
-  firstLoaded_.assign(n, false);
-  secondLoaded_.assign(n, false);
+  identitySnapshots_.resize(n);
+  contentSnapshots_.resize(n);
+  identityLoaded_.assign(n, false);
+  contentLoaded_.assign(n, false);
   for (size_t i = 0; i < n; ++i) {
     LinePlan& plan = plans_[i];
     if (plan.conflict) continue;
-    const std::vector<NativePath>* inputs[2] = {&plan.firstSets, &plan.secondSets};
-    const std::string* given[2] = {&lines_[i].first, &lines_[i].second};
+    const std::vector<NativePath>* inputs[2] = {&plan.identitySets, &plan.contentSets};
+    const std::string* given[2] = {&lines_[i].identity, &lines_[i].content};
     for (int k = 0; k < 2; ++k) {
       std::vector<size_t> lines;  // the lines writing a set the input is read from
       for (const NativePath& set : *inputs[k]) {
@@ -150,12 +150,12 @@ void Runner::Plan() {
         bool other = false;
         for (size_t j : lines) other = other || j != i;
         if (!other) continue;
-        InputSet& snapshot = k == 0 ? firstSnapshots_[i] : secondSnapshots_[i];
+        InputSet& snapshot = k == 0 ? identitySnapshots_[i] : contentSnapshots_[i];
         SetStatus status;
         std::string message;
         // A set that cannot be read now fails when its line runs, saying why.
         if (LoadInputSet(*given[k], k == 1, &snapshot, &status, &message)) {
-          (k == 0 ? firstLoaded_ : secondLoaded_)[i] = true;
+          (k == 0 ? identityLoaded_ : contentLoaded_)[i] = true;
         }
       } else {
         for (size_t j : lines) {
@@ -205,20 +205,20 @@ SetRenameResult Runner::RunLine(size_t i) {
     failure.message = "stopped before it started";
     return failure;
   }
-  InputSet first, second;
-  if (firstLoaded_[i]) {
-    first = std::move(firstSnapshots_[i]);
-  } else if (!LoadInputSet(line.first, false, &first, &failure.status, &failure.message)) {
-    failure.path = line.first;
+  InputSet identity, content;
+  if (identityLoaded_[i]) {
+    identity = std::move(identitySnapshots_[i]);
+  } else if (!LoadInputSet(line.identity, false, &identity, &failure.status, &failure.message)) {
+    failure.path = line.identity;
     return failure;
   }
-  if (secondLoaded_[i]) {
-    second = std::move(secondSnapshots_[i]);
-  } else if (!LoadInputSet(line.second, false, &second, &failure.status, &failure.message)) {
-    failure.path = line.second;
+  if (contentLoaded_[i]) {
+    content = std::move(contentSnapshots_[i]);
+  } else if (!LoadInputSet(line.content, false, &content, &failure.status, &failure.message)) {
+    failure.path = line.content;
     return failure;
   }
-  return RenameSet(first, second, line.output, options_);
+  return RenameSet(identity, content, line.output, options_);
 }
 
 void Runner::Finish(size_t i, SetRenameResult result) {
@@ -261,7 +261,7 @@ void Runner::Work() {
     } catch (const std::bad_alloc&) {
       result = SetRenameResult();
       result.status = SetStatus::kCannotRead;
-      result.path = lines_[pick].second;
+      result.path = lines_[pick].content;
       result.message = "not enough memory for line " + std::to_string(lines_[pick].number);
     }
     Finish(pick, std::move(result));

@@ -19,7 +19,7 @@ namespace vantrel {
 
 struct BatchLine {
   int number;  // in the list, for messages
-  std::string first, second, output;
+  std::string identity, content, output;
 };
 
 // Called once per line, in list order, as soon as that line and all before it are done.

@@ -86,7 +86,7 @@ bool ReadInputHeader(const InputSet& set, PackageHeader* header, SetRenameResult
   return false;
 }
 
-// The second package's companions must be regular files, and its .uexp there, long enough
+// The content package's companions must be regular files, and its .uexp there, long enough
 // and closed as its header needs.
 bool CheckCompanions(const InputSet& set, const PackageHeader& header, SetRenameResult* failure) {
   const CompanionFile* uexp = nullptr;
@@ -187,11 +187,12 @@ bool CheckOutputUexp(const NativePath& outPath, const std::string& output,
 // caller's user sees the package's names when they explain it. The advice to rename the other
 // way is given only when that rename (the roles swapped) is not refused too.
 std::string RefusalMessage(const Refusal& refusal, const std::string& path,
-                           const SetRenameOptions& options, const InputSet& first,
-                           const PackageHeader& header1, const PackageIdentity& id1,
-                           const PackageIdentity& id2) {
-  const IdentityPlan reverse = PlanIdentityRename(
-      first.bytes.data(), static_cast<uint32_t>(first.bytes.size()), header1, id1, id2);
+                           const SetRenameOptions& options, const InputSet& identity,
+                           const PackageHeader& identityHeader, const PackageIdentity& identityId,
+                           const PackageIdentity& contentId) {
+  const IdentityPlan reverse =
+      PlanIdentityRename(identity.bytes.data(), static_cast<uint32_t>(identity.bytes.size()),
+                         identityHeader, identityId, contentId);
   std::string message =
       RefusalSentence(refusal.kind, path, refusal.name, reverse.refusal == RenameRefusal::kNone);
   if (RefusalWantsNames(refusal.kind) && options.showNamesHow != nullptr &&
@@ -201,13 +202,13 @@ std::string RefusalMessage(const Refusal& refusal, const std::string& path,
   return message;
 }
 
-// The output path: a folder gets the file named after the first package's object name.
-bool ResolveOutput(const std::string& given, const PackageIdentity& first,
-                   const NativePath& firstPath, std::string* output, NativePath* path) {
+// The output path: a folder gets the file named after the identity package's object name.
+bool ResolveOutput(const std::string& given, const PackageIdentity& identity,
+                   const NativePath& identityPath, std::string* output, NativePath* path) {
   *output = given;
   if (!NativeFromUtf8(given, path)) return false;
   if (!NamesAFolder(given, *path)) return true;
-  std::string name = Utf8FromUtf16(first.objectName) + Utf8FromNative(ExtensionOf(firstPath));
+  std::string name = Utf8FromUtf16(identity.objectName) + Utf8FromNative(ExtensionOf(identityPath));
   const char last = given.back();
   *output = given + (last == '/' || last == '\\' ? "" : "/") + name;
   return NativeFromUtf8(*output, path);
@@ -311,44 +312,47 @@ bool NamesAFolder(const std::string& output, const NativePath& path) {
   return kind == FileKind::kMissing && name.find('.') == std::string::npos;
 }
 
-bool OutputFileFor(const std::string& output, const InputSet& first, std::string* file) {
+bool OutputFileFor(const std::string& output, const InputSet& identity, std::string* file) {
   PackageHeader header;
-  if (!ReadPackageHeader(first.bytes.data(), static_cast<uint32_t>(first.bytes.size()), &header)) {
+  if (!ReadPackageHeader(identity.bytes.data(), static_cast<uint32_t>(identity.bytes.size()),
+                         &header)) {
     return false;
   }
-  const PackageIdentity id = ReadIdentity(first.bytes.data(), header, Utf8Stem(first.path).c_str());
+  const PackageIdentity id =
+      ReadIdentity(identity.bytes.data(), header, Utf8Stem(identity.path).c_str());
   if (id.problem != IdentityProblem::kNone) return false;
   NativePath path;
-  return ResolveOutput(output, id, first.path, file, &path);
+  return ResolveOutput(output, id, identity.path, file, &path);
 }
 
-SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const std::string& output,
-                          const SetRenameOptions& options) {
+SetRenameResult RenameSet(const InputSet& identity, const InputSet& content,
+                          const std::string& output, const SetRenameOptions& options) {
   SetRenameResult failure;
-  PackageHeader header1, header2;
-  if (!ReadInputHeader(first, &header1, &failure)) return failure;
-  if (!ReadInputHeader(second, &header2, &failure)) return failure;
-  if (!options.allowOtherVersion && !SameEngineLayout(header1, header2)) {
-    return Failure(SetStatus::kOtherVersion, second.given,
-                   Quoted(first.given) + " is a " + LayoutText(header1) + " package, " +
-                       Quoted(second.given) + " a " + LayoutText(header2) +
+  PackageHeader identityHeader, contentHeader;
+  if (!ReadInputHeader(identity, &identityHeader, &failure)) return failure;
+  if (!ReadInputHeader(content, &contentHeader, &failure)) return failure;
+  if (!options.allowOtherVersion && !SameEngineLayout(identityHeader, contentHeader)) {
+    return Failure(SetStatus::kOtherVersion, content.given,
+                   Quoted(identity.given) + " is a " + LayoutText(identityHeader) + " package, " +
+                       Quoted(content.given) + " a " + LayoutText(contentHeader) +
                        " one; the engine would not load one as the other (" +
                        options.allowOtherVersionHow + " to write it anyway)");
   }
-  if (options.companions && !CheckCompanions(second, header2, &failure)) return failure;
+  if (options.companions && !CheckCompanions(content, contentHeader, &failure)) return failure;
 
-  const PackageIdentity id1 =
-      ReadIdentity(first.bytes.data(), header1, Utf8Stem(first.path).c_str());
-  const PackageIdentity id2 =
-      ReadIdentity(second.bytes.data(), header2, Utf8Stem(second.path).c_str());
-  const IdentityPlan plan = PlanIdentityRename(
-      second.bytes.data(), static_cast<uint32_t>(second.bytes.size()), header2, id2, id1);
+  const PackageIdentity identityId =
+      ReadIdentity(identity.bytes.data(), identityHeader, Utf8Stem(identity.path).c_str());
+  const PackageIdentity contentId =
+      ReadIdentity(content.bytes.data(), contentHeader, Utf8Stem(content.path).c_str());
+  const IdentityPlan plan =
+      PlanIdentityRename(content.bytes.data(), static_cast<uint32_t>(content.bytes.size()),
+                         contentHeader, contentId, identityId);
   Refusal refusal;
-  if (DescribeRefusal(plan, id1, id2, &refusal)) {
-    const std::string& path = refusal.aboutFirst ? first.given : second.given;
-    SetRenameResult refused =
-        Failure(RefusalIsDamage(refusal.kind) ? SetStatus::kDamaged : SetStatus::kRefused, path,
-                RefusalMessage(refusal, path, options, first, header1, id1, id2));
+  if (DescribeRefusal(plan, identityId, contentId, &refusal)) {
+    const std::string& path = refusal.aboutFirst ? identity.given : content.given;
+    SetRenameResult refused = Failure(
+        RefusalIsDamage(refusal.kind) ? SetStatus::kDamaged : SetStatus::kRefused, path,
+        RefusalMessage(refusal, path, options, identity, identityHeader, identityId, contentId));
     refused.refusal = refusal.kind;
     refused.refusalName = refusal.name;
     return refused;
@@ -356,7 +360,7 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
 
   SetRenameResult result;
   NativePath outPath;
-  if (!ResolveOutput(output, id1, first.path, &result.output, &outPath)) {
+  if (!ResolveOutput(output, identityId, identity.path, &result.output, &outPath)) {
     return Failure(SetStatus::kOutputName, output, Quoted(output) + " is not a path");
   }
   if (!IsPackageFileName(outPath)) {
@@ -368,17 +372,19 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
         ChangedName{change.entry, Utf8FromUtf16(change.before), Utf8FromUtf16(change.after)});
   }
   for (const NameText& text : plan.leftovers) result.leftovers.push_back(Utf8FromUtf16(text));
-  result.secondName = Utf8FromUtf16(id2.objectName);
+  result.contentName = Utf8FromUtf16(contentId.objectName);
 
-  // The new package, read back as the first package's identity over the second's content.
+  // The new package, read back as the identity package's identity over the content package's
+  // content.
   std::vector<char> bytes;
   PackageHeader outHeader;
-  if (!OutputPlanBytes(second.bytes.data(), static_cast<uint32_t>(second.bytes.size()), plan.output,
-                       &bytes) ||
+  if (!OutputPlanBytes(content.bytes.data(), static_cast<uint32_t>(content.bytes.size()),
+                       plan.output, &bytes) ||
       !ReadPackageHeader(bytes.data(), static_cast<uint32_t>(bytes.size()), &outHeader) ||
-      !SameName(ReadIdentity(bytes.data(), outHeader, Utf8Stem(outPath).c_str()).path, id1.path)) {
+      !SameName(ReadIdentity(bytes.data(), outHeader, Utf8Stem(outPath).c_str()).path,
+                identityId.path)) {
     return Failure(SetStatus::kCheckFailed, result.output,
-                   "the renamed package did not read back as " + Quoted(first.given) +
+                   "the renamed package did not read back as " + Quoted(identity.given) +
                        "'s identity; nothing written");
   }
   result.outputSize = bytes.size();
@@ -395,7 +401,7 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
   };
   std::vector<Planned> planned{{outPath, result.output, nullptr}};
   if (options.companions) {
-    for (const CompanionFile& file : second.companions) {
+    for (const CompanionFile& file : content.companions) {
       planned.push_back({WithExtension(outPath, file.extension),
                          GivenWithExtension(result.output, file.extension), &file});
     }
@@ -547,19 +553,19 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
       "cannot replace " + Quoted(result.output) + ": " + replaced.reason + "; nothing replaced");
 }
 
-SetRenameResult RenameSetAt(const std::string& first, const std::string& second,
+SetRenameResult RenameSetAt(const std::string& identity, const std::string& content,
                             const std::string& output, const SetRenameOptions& options) {
-  InputSet a, b;
+  InputSet identitySet, contentSet;
   SetRenameResult failure;
-  if (!LoadInputSet(first, false, &a, &failure.status, &failure.message)) {
-    failure.path = first;
+  if (!LoadInputSet(identity, false, &identitySet, &failure.status, &failure.message)) {
+    failure.path = identity;
     return failure;
   }
-  if (!LoadInputSet(second, false, &b, &failure.status, &failure.message)) {
-    failure.path = second;
+  if (!LoadInputSet(content, false, &contentSet, &failure.status, &failure.message)) {
+    failure.path = content;
     return failure;
   }
-  return RenameSet(a, b, output, options);
+  return RenameSet(identitySet, contentSet, output, options);
 }
 
 }  // namespace vantrel

@@ -3,12 +3,12 @@
 // as one (io/replace_set.h).
 //
 // Checked first: both packages' headers are recognised (damaged or unknown ones are refused),
-// the second package's companions are regular files and its .uexp is there, long enough and
+// the content package's companions are regular files and its .uexp is there, long enough and
 // closed where its header needs one, the output ends in .uasset or .umap (or is a folder: the
-// file is then named after the first package's object name; a path that is not there and has
+// file is then named after the identity package's object name; a path that is not there and has
 // no extension is one), without companions the output's own .uexp fits the new header, both
 // packages are of the same engine layout (unless allowed), and the rename by identity can be done
-// soundly. The new set is the renamed package with the second package's companions; old companions
+// soundly. The new set is the renamed package with the content package's companions; old companions
 // of the output that the new set lacks are removed (kept as .bak with backup).
 #ifndef VANTREL_SETS_RENAME_SET_H
 #define VANTREL_SETS_RENAME_SET_H
@@ -26,7 +26,7 @@
 namespace vantrel {
 
 struct SetRenameOptions {
-  bool companions = true;          // carry the second package's companions, remove stale ones
+  bool companions = true;          // carry the content package's companions, remove stale ones
   bool allowOtherVersion = false;  // rename between packages of different engine layouts
   bool backup = false;             // keep each file replaced or removed as "<name>.bak"
   bool dryRun = false;             // check and plan only, write nothing
@@ -62,9 +62,9 @@ struct SetRenameResult {
   std::string refusalName;
   std::string output;                  // the output package file (UTF-8)
   std::vector<ChangedName> changes;    // in file order
-  std::vector<std::string> leftovers;  // texts that still hold the second package's name
+  std::vector<std::string> leftovers;  // texts that still hold the content package's name
   uint64_t outputSize = 0;             // the new package file's size in bytes (0: none planned)
-  std::string secondName;              // that name: the second package's object name (UTF-8)
+  std::string contentName;             // that name: the content package's object name (UTF-8)
   std::vector<std::string> written;    // files written (or, dry run, to be written)
   std::vector<std::string> copied;     // of those, the companions copied
   std::vector<std::string> removed;    // old companions removed (or to be)
@@ -72,10 +72,10 @@ struct SetRenameResult {
   std::vector<std::string> warnings;
 };
 
-// Renames: the content of `second` under the identity of `first`, written to output (UTF-8, as
+// Renames: the content of `content` under the identity of `identity`, written to output (UTF-8, as
 // given). The input sets are loaded by the caller (a batch may hold snapshots).
-SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const std::string& output,
-                          const SetRenameOptions& options);
+SetRenameResult RenameSet(const InputSet& identity, const InputSet& content,
+                          const std::string& output, const SetRenameOptions& options);
 
 // True when output (as given, UTF-8; path its native form) names a folder: an existing one, a
 // path ending in a separator, or a path that is not there and has no extension (no '.' in its
@@ -83,12 +83,12 @@ SetRenameResult RenameSet(const InputSet& first, const InputSet& second, const s
 bool NamesAFolder(const std::string& output, const NativePath& path);
 
 // The output package file for output as given: itself, or for a folder (NamesAFolder) the file in
-// it named after the first package's object name with the first package's extension. False when the
-// first package's identity cannot be read then.
-bool OutputFileFor(const std::string& output, const InputSet& first, std::string* file);
+// it named after the identity package's object name with the identity package's extension. False
+// when the identity package's identity cannot be read then.
+bool OutputFileFor(const std::string& output, const InputSet& identity, std::string* file);
 
 // Loads both input sets and renames.
-SetRenameResult RenameSetAt(const std::string& first, const std::string& second,
+SetRenameResult RenameSetAt(const std::string& identity, const std::string& content,
                             const std::string& output, const SetRenameOptions& options);
 
 }  // namespace vantrel
