@@ -227,6 +227,9 @@ bool MustSucceed(const SetInput& in, const Scene& scene) {
             : in.uexp == vantrel_fuzz::UexpFault::kMissingOrStray) {
     return false;
   }
+  // Without companions the new package keeps the .uexp beside the output, which is refused
+  // unless it fits the new header: whether the old set's does is the library's to judge.
+  if (in.noCompanions && split) return false;
   switch (in.output) {
     case OutputKind::kOtherExtension:
     case OutputKind::kUnderAFile: return false;
