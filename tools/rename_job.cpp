@@ -58,7 +58,7 @@ std::string WhatChanged(const SetRenameResult& result, bool summary) {
             (left == 1 ? " string still names " : " strings still name ") + result.contentName +
             ": ";
     for (size_t i = 0; i < left && i < kLeftoversShown; ++i) {
-      text += (i == 0 ? "" : ", ") + std::string("\"") + result.leftovers[i] + "\"";
+      text += (i == 0 ? "" : ", ") + Quoted(result.leftovers[i]);
     }
     if (left > kLeftoversShown) text += ", ...";
     if (!summary) text += "; see -v";

@@ -3,7 +3,8 @@
 // - every call returns a status vantrel.h lists for it, the same as its result's or report's,
 //   with a message exactly when it failed; never invalid-argument, busy, out-of-memory or an
 //   internal error, and never a refusal where both packages are sound, of one layout, with
-//   sound companions, written to a package path with nothing in the way;
+//   sound companions, written to a package path with nothing in the way (without companions,
+//   a single-file package only: a split one keeps the .uexp beside the output, if it fits);
 // - vantrel_check and vantrel_plan (and a dry run) change no file;
 // - a rename that failed leaves every file as it was, but what a dead writer left of the output
 //   set (its record, lock and temporaries), which it may have cleared; or, where the status
