@@ -22,6 +22,7 @@
 #include "io/error_hook.h"
 #include "io/failure.h"
 #include "real_package.h"
+#include "sets/finish_set.h"
 #include "sets/rename_set.h"
 #include "sets/set_status.h"
 
@@ -166,6 +167,24 @@ TEST(IoFailure, AReadOnlyFolderIsAPermissionDenied) {
   EXPECT_NE(result.message.find(": Permission denied; nothing replaced"), std::string::npos)
       << result.message;
   EXPECT_TRUE(vantrel_test::FolderNames(locked).empty());
+}
+
+// A cut-short set in a folder the user may not write to: finishing it cannot take its lock, and
+// says so as the rename would.
+TEST(IoFailure, FinishingInAReadOnlyFolderIsAPermissionDenied) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
+  TempFolder folder;
+  const std::string locked = folder / "locked";
+  ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+  vantrel_test::WriteFile(locked + "/Hero.uasset", {'o', 'l', 'd'});
+  vantrel_test::WriteFile(locked + "/Hero.vset", {'c', 'u', 't'});
+  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+  const vantrel::SetFinishResult result = vantrel::FinishSetsAt(locked + "/Hero.uasset", false, 0);
+  chmod(locked.c_str(), 0755);
+  EXPECT_EQ(result.status, SetStatus::kPermissionDenied) << result.message;
+  EXPECT_EQ(result.message.rfind("cannot take the lock of ", 0), 0u) << result.message;
+  EXPECT_EQ(vantrel_test::FolderNames(locked),
+            (std::vector<std::string>{"Hero.uasset", "Hero.vset"}));
 }
 #endif
 

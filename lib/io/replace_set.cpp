@@ -442,10 +442,11 @@ FinishResult FinishSet(const NativePath& folder, const NativePath& stem, unsigne
   FinishResult result;
   StemLock lock;
   bool busy = false;
-  const bool locked =
-      dryRun ? lock.AcquireShared(folder, stem, waitMilliseconds, &busy, &result.reason)
-             : lock.Acquire(folder, stem, waitMilliseconds, &busy, &result.reason);
+  const bool locked = dryRun
+                          ? lock.AcquireShared(folder, stem, waitMilliseconds, &busy, &result.cause)
+                          : lock.Acquire(folder, stem, waitMilliseconds, &busy, &result.cause);
   if (!locked) {
+    result.reason = Describe(result.cause);
     const std::string odd = WhyNotASetFile(folder + LockNameOf(stem));
     if (!odd.empty()) {
       result.outcome = FinishOutcome::kSetFile;

@@ -116,6 +116,7 @@ enum class FinishOutcome {
 struct FinishResult {
   FinishOutcome outcome = FinishOutcome::kNothing;
   std::string reason;
+  IoFailure cause;   // kLock: the failure to take the lock, with the system's code
   NativePath file;   // the record, or the odd file (kSetFile)
   size_t steps = 0;  // of the record finished (or, dry run, to finish)
 };

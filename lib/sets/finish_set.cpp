@@ -25,7 +25,7 @@ void FinishOne(const NativePath& folder, const NativePath& stem, const std::stri
           Quoted(shown) + " is busy: another rename into it did not finish in time; try again";
       break;
     case FinishOutcome::kLock:
-      status = SetStatus::kCannotWrite;
+      status = CannotWriteStatus(done.cause);
       failure = "cannot take the lock of " + Quoted(shown) + ": " + done.reason;
       break;
     case FinishOutcome::kSetFile:
