@@ -616,6 +616,31 @@ TEST(SweepTemporaries, ShortenedTemporariesOfTheSetOnly) {
   ASSERT_TRUE(live.Write("x", 1, &reason)) << reason;  // still the writer's
 }
 
+// A move over a file whose name ends as a shortened temporary's part before its suffix (marker
+// and hash) is not held: its temporary reads as a shortened one, which a record cut before the
+// target could not tell for the set's. The same name without the marker is held.
+TEST(IntentRecord, ATargetThatReadsAsAShortenedNameIsNotHeld) {
+  struct Case {
+    const char* target;
+    bool parses;
+  };
+  const Case cases[] = {
+      {"Hero.x.uptnl.bak~0000000002000001", false},
+      {"Hero.x.uasset~0123456789abcdef", false},
+      {"Hero.x.uptnl.bak-0000000002000001", true},
+      {"Hero.x.uasset~0123456789abcdeg", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const NativePath target = NameN(c.target);
+    std::string text;
+    ASSERT_TRUE(
+        vantrel::FormatRecord({{vantrel::TemporaryNameOf(target, 3, 118, 0), target}}, &text));
+    std::vector<vantrel::RecordStep> steps;
+    EXPECT_EQ(vantrel::ParseRecord(text, NameN("Hero.x"), &steps), c.parses);
+  }
+}
+
 // A record naming shortened temporaries: whole, each move's source must be a temporary of the
 // very file it moves over (not of a companion, not of another set's file that starts alike);
 // damaged, its first move and the temporaries it names are still told for the set's, by the

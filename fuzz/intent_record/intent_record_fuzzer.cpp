@@ -81,8 +81,10 @@ std::vector<NativePath> Sources(const std::vector<RecordStep>& steps) {
 bool Holdable(const RecordStep& step, const NativePath& stem) {
   if (!vantrel::NameOfSet(step.to, stem) || Utf8Size(step.to) > kLongestName) return false;
   if (step.from.empty()) return true;
-  // A temporary of that very file, in the regular form or the shortened one of long names.
-  return Utf8Size(step.from) <= kLongestName && vantrel::IsTemporaryOf(step.from, step.to);
+  // A temporary of that very file, in the regular form or the shortened one of long names; not
+  // of a file whose temporary would read as a shortened one.
+  return Utf8Size(step.from) <= kLongestName && vantrel::IsTemporaryOf(step.from, step.to) &&
+         !vantrel::ReadsAsShortened(step.to);
 }
 
 uint64_t Fnv1a(const std::string& bytes) {

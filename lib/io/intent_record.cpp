@@ -186,8 +186,12 @@ bool ParseRecord(const std::string& text, const NativePath& stem, std::vector<Re
   while (!reader.Literal("end ")) {
     RecordStep step;
     if (reader.Literal("move ")) {
+      // A target whose temporary reads as a shortened one is not held: a record cut before
+      // that target could not tell the temporary for the set's (the set's writers name no file
+      // so).
       if (!reader.Name(stem, &step.from, true) || !reader.Literal(" ") ||
-          !reader.Name(stem, &step.to) || !IsTemporaryOf(step.from, step.to)) {
+          !reader.Name(stem, &step.to) || !IsTemporaryOf(step.from, step.to) ||
+          ReadsAsShortened(step.to)) {
         return false;
       }
     } else if (!reader.Literal("remove ") || !reader.Name(stem, &step.to)) {

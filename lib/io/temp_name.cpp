@@ -217,6 +217,11 @@ bool IsTemporaryOf(const NativePath& name, const NativePath& targetName) {
          hash == HashOf(targetName);
 }
 
+bool ReadsAsShortened(const NativePath& name) {
+  NativePath prefix, hash;
+  return SplitShortened(name, &prefix, &hash);
+}
+
 bool MayBeShortened(const NativePath& targetName) {
   return targetName.size() <= kMaxNameLength && targetName.size() + kLongestSuffix > kMaxNameLength;
 }

@@ -74,6 +74,11 @@ bool IsTemporaryName(const NativePath& name, NativePath* targetName);
 // told here (a sweep leaves it alone; it is never taken for another file's).
 bool IsTemporaryOf(const NativePath& name, const NativePath& targetName);
 
+// True when name ends as the part of a shortened temporary's name before its suffix does (the
+// marker, then the hash's digits): the regular temporary of a file so named reads as a shortened
+// one, which cannot say its target.
+bool ReadsAsShortened(const NativePath& name);
+
 // True when some temporary of targetName has the shortened form: it fits a name, and the
 // longest suffix beside it does not.
 bool MayBeShortened(const NativePath& targetName);
