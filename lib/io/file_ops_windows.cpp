@@ -78,14 +78,21 @@ FileKind KindOf(const NativePath& path, uint64_t* size, FailureOut reason) {
     reason.Set(PlainFailure(NativePath(), "a device"));
     return FileKind::kOther;
   }
-  // Opened for its attributes only, through links; a folder opens with backup semantics.
-  const HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  // Opened for its attributes only, through links; a folder opens with backup semantics. Not
+  // found to open yet named by the time its attributes are read: another writer moved a file
+  // in meanwhile, and it is looked at again.
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (int look = 0; file == INVALID_HANDLE_VALUE; ++look) {
+    file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file != INVALID_HANDLE_VALUE) break;
     const DWORD error = GetLastError();
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (NotFound(error) && attributes == INVALID_FILE_ATTRIBUTES) return FileKind::kMissing;
-    if (NotFound(error) && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    const bool link =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (NotFound(error) && !link && look < 3) continue;
+    if (NotFound(error) && link) {
       reason.Set(PlainFailure(NativePath(), "a link that leads nowhere"));
     } else {
       SetLastError(error);
